@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# Builds the benchmarks optimised and runs each; every benchmark prints the
+# ratio against its baseline measured in the same run.
+# Usage: scripts/bench.sh [name...]   (names as in bench/bench_<name>.cpp)
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${TEZU_BENCH_BUILD_DIR:-$root/build-bench}
+bash "$root/scripts/install-deps.sh" >/dev/null
+cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DTEZU_BUILD_BENCH=ON >/dev/null
+cmake --build "$build" -j "$(nproc)"
+names=("$@")
+if [ "${#names[@]}" -eq 0 ]; then
+  for exe in "$build"/bench/bench_*; do
+    [ -x "$exe" ] && names+=("$(basename "$exe" | sed 's/^bench_//')")
+  done
+fi
+for n in "${names[@]}"; do
+  echo "== bench $n"
+  "$build/bench/bench_$n"
+done

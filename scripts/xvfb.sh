@@ -1,0 +1,35 @@
+# Sourced by scripts/test.sh and scripts/demo.sh: a private Xvfb on a free display.
+# start_xvfb sets DISPLAY and XVFB_PID; stop_xvfb ends it and waits for it.
+
+tezu_root=${tezu_root:-$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)}
+
+start_xvfb() {
+  local n fp
+  fp="$tezu_root/res/fonts,/usr/share/fonts/X11/misc,/usr/share/fonts/X11/75dpi,/usr/share/fonts/X11/100dpi,built-ins"
+  for n in $(seq 90 190); do
+    [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] && continue
+    Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp -fp "$fp" >"${XVFB_LOG:-/dev/null}" 2>&1 &
+    XVFB_PID=$!
+    local i
+    for i in $(seq 1 100); do
+      if DISPLAY=":$n" xdpyinfo >/dev/null 2>&1; then
+        export DISPLAY=":$n"
+        return 0
+      fi
+      kill -0 "$XVFB_PID" 2>/dev/null || break
+      sleep 0.05
+    done
+    kill "$XVFB_PID" 2>/dev/null || true
+    wait "$XVFB_PID" 2>/dev/null || true
+  done
+  echo "xvfb: no display could be started" >&2
+  return 1
+}
+
+stop_xvfb() {
+  if [ -n "${XVFB_PID:-}" ]; then
+    kill "$XVFB_PID" 2>/dev/null || true
+    wait "$XVFB_PID" 2>/dev/null || true
+    XVFB_PID=
+  fi
+}
