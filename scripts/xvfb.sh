@@ -8,7 +8,7 @@ start_xvfb() {
   fp="$tezu_root/res/fonts,/usr/share/fonts/X11/misc,/usr/share/fonts/X11/75dpi,/usr/share/fonts/X11/100dpi,built-ins"
   for n in $(seq 90 190); do
     [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] && continue
-    Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp -fp "$fp" >"${XVFB_LOG:-/dev/null}" 2>&1 &
+    Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp -noreset -fp "$fp" >"${XVFB_LOG:-/dev/null}" 2>&1 &
     XVFB_PID=$!
     local i
     for i in $(seq 1 100); do

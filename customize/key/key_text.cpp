@@ -1,0 +1,137 @@
+// Key table text reader and writer. This file holds only ASCII literals: it is
+// also built by the fuzzing toolchain, which has no EUC-JP execution charset.
+#include "key_text.h"
+
+#include <cstring>
+
+namespace {
+
+enum { INDEX_VALUES = 2 * KEY_STATES, RESERVED_AFTER = 12, RESERVED_CHARS = 64 };
+
+// Digit value of every byte, or -1.
+struct HexTable {
+    signed char v[256];
+    HexTable() {
+        for (int i = 0; i < 256; ++i) v[i] = -1;
+        for (int i = 0; i < 10; ++i) v['0' + i] = static_cast<signed char>(i);
+        for (int i = 0; i < 6; ++i) {
+            v['a' + i] = static_cast<signed char>(10 + i);
+            v['A' + i] = static_cast<signed char>(10 + i);
+        }
+    }
+};
+const HexTable kHex;
+
+// Bytes skipped before a digit. NUL is the end of the text, and bytes of 0x80
+// and above are never separators.
+inline bool IsSeparator(unsigned char c) {
+    return (c != 0 && c <= 32) || c == ',' || c == '#' || c == '/';
+}
+
+struct Reader {
+    const unsigned char* p;
+    const unsigned char* end;
+
+    // One four-digit value; false at the end of the text or on a non-digit.
+    bool Value(uint16_t* out) {
+        unsigned v = 0;
+        for (int i = 0; i < 4; ++i) {
+            while (p < end && IsSeparator(*p)) ++p;
+            if (p == end) return false;
+            int d = kHex.v[*p];
+            if (d < 0) return false;  // also NUL
+            v = (v << 4) | static_cast<unsigned>(d);
+            ++p;
+        }
+        *out = static_cast<uint16_t>(v);
+        return true;
+    }
+
+    // Exactly n bytes, none of them the terminator.
+    bool Skip(size_t n) {
+        if (static_cast<size_t>(end - p) < n) return false;
+        if (std::memchr(p, 0, n)) return false;
+        p += n;
+        return true;
+    }
+};
+
+const char kDigits[] = "0123456789abcdef";
+
+inline char* PutValue(char* out, uint16_t v) {
+    out[0] = kDigits[(v >> 12) & 0xF];
+    out[1] = kDigits[(v >> 8) & 0xF];
+    out[2] = kDigits[(v >> 4) & 0xF];
+    out[3] = kDigits[v & 0xF];
+    return out + 4;
+}
+
+}  // namespace
+
+int KeyIndexIsValid(const FKEYINDEX* index) {
+    unsigned prev = 0;
+    for (int s = 0; s < KEY_STATES; ++s) {
+        if (index->st[s].start != prev || index->st[s].end < index->st[s].start) return 0;
+        prev = index->st[s].end;
+    }
+    return prev <= KEY_TABLE_MAX ? 1 : 0;
+}
+
+int KeyTextRead(const char* text, size_t len, FKEYINDEX* index, FKEYASSIGNDATA* records) {
+    if (!text) return 0;
+    Reader r{reinterpret_cast<const unsigned char*>(text),
+             reinterpret_cast<const unsigned char*>(text) + len};
+
+    uint16_t values[INDEX_VALUES];
+    for (int i = 0; i < INDEX_VALUES; ++i) {
+        if (i == RESERVED_AFTER && !r.Skip(RESERVED_CHARS)) return 0;
+        if (!r.Value(&values[i])) return 0;
+    }
+    FKEYINDEX parsed;
+    for (int s = 0; s < KEY_STATES; ++s) {
+        parsed.st[s].start = values[2 * s];
+        parsed.st[s].end = values[2 * s + 1];
+    }
+    // Records are written by position, so an index out of shape must never reach them.
+    if (!KeyIndexIsValid(&parsed)) return 0;
+    *index = parsed;
+
+    for (int s = 0; s < KEY_STATES; ++s) {
+        for (unsigned pos = parsed.st[s].start; pos < parsed.st[s].end; ++pos) {
+            FKEYASSIGNDATA& rec = records[pos];
+            for (int k = 0; k < KEY_SLOTS; ++k) {
+                if (!r.Value(&rec.key[k])) return 0;
+            }
+            if (!r.Value(&rec.function)) return 0;
+        }
+    }
+    return 1;
+}
+
+int set_current_sty_key_main(const char* text, FKEYINDEX* index, FKEYASSIGNDATA* records) {
+    if (!text) return 0;
+    return KeyTextRead(text, std::strlen(text), index, records);
+}
+
+int get_current_sty_key_main(const FKEYINDEX* index, const FKEYASSIGNDATA* records, char* buf) {
+    buf[0] = '\0';
+    if (!KeyIndexIsValid(index)) return 0;
+    char* out = buf;
+    for (int i = 0; i < INDEX_VALUES; ++i) {
+        if (i == RESERVED_AFTER) {
+            std::memset(out, 'f', RESERVED_CHARS);
+            out += RESERVED_CHARS;
+        }
+        const FKEYSTATEINDEX& e = index->st[i / 2];
+        out = PutValue(out, (i & 1) ? e.end : e.start);
+    }
+    for (int s = 0; s < KEY_STATES; ++s) {
+        for (unsigned pos = index->st[s].start; pos < index->st[s].end; ++pos) {
+            const FKEYASSIGNDATA& rec = records[pos];
+            for (int k = 0; k < KEY_SLOTS; ++k) out = PutValue(out, rec.key[k]);
+            out = PutValue(out, rec.function);
+        }
+    }
+    *out = '\0';
+    return static_cast<int>(out - buf);
+}

@@ -1,0 +1,57 @@
+#include "style_file.h"
+
+#include <cstring>
+
+#include "profile.h"
+#include "ut_strlib.h"
+
+const STDSTYLE std_Style[STD_STYLE_COUNT] = {
+    {"TEZU12", "/tezu12.sty"},
+    {"TEZU12(↓次候補 ←→文節移動)", "/tezu12n.sty"},
+    {"TEZU12(DOS/V TEZU9互換)", "/tezu12p.sty"},
+    {"MSIME", "/tzumsime.sty"},
+    {"WXG", "/tzuwxg.sty"},
+    {"WXⅢ", "/tzuwx3.sty"},
+    {"VJE", "/tzuvje.sty"},
+    {"OAK/Win", "/tzuoak.sty"},
+    {"OAK/Win(106ｷｰﾎﾞｰﾄﾞ用)", "/tzuoakv.sty"},
+    {"NECAI文豪DP対応", "/tzubngdp.sty"},
+    {"NECAI文豪DP対応(98ｷｰﾎﾞｰﾄﾞ用)", "/tzubng98.sty"},
+    {"NEC M式配列", "/tzumroma.sty"},
+};
+
+namespace {
+const char kEnvSection[] = "環境";
+const char kIdCode[] = "TEZUSTYLE12";
+const size_t kIdCompare = 9;  // "TEZUSTYLE": the version digits are not compared
+const char kVersion[] = "4.00";
+}  // namespace
+
+int IsSetfileVer(const char* path) {
+    char id[32];
+    char version[32];
+    if (GetPrivateProfileString(kEnvSection, "IDCode", "", id, sizeof(id), path) <= 0 ||
+        id[0] == '\0') {
+        return 0;
+    }
+    if (GetPrivateProfileString(kEnvSection, "Version", "", version, sizeof(version), path) <= 0 ||
+        version[0] == '\0') {
+        return 0;
+    }
+    return std::strncmp(id, kIdCode, kIdCompare) == 0 && std::strcmp(version, kVersion) == 0;
+}
+
+int IsStdStyleFile(int nonlist, const char* folder, const char* path) {
+    if (nonlist) return 1;
+    if (!folder || !path) return 0;
+    size_t folderLen = std::strlen(folder);
+    char formed[STD_STYLE_FILE_BUF * 2];
+    for (const STDSTYLE& s : std_Style) {
+        size_t fileLen = std::strlen(s.file);
+        if (folderLen + fileLen >= sizeof(formed)) continue;  // cannot be a path of ours
+        std::memcpy(formed, folder, folderLen);
+        std::memcpy(formed + folderLen, s.file, fileLen + 1);
+        if (aut_strnicmp(formed, path, folderLen + fileLen) == 0) return 1;
+    }
+    return 0;
+}
