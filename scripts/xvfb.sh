@@ -12,7 +12,8 @@ start_xvfb() {
     XVFB_PID=$!
     local i
     for i in $(seq 1 100); do
-      if DISPLAY=":$n" xdpyinfo >/dev/null 2>&1; then
+      # Our own server must still be alive: another one may have won the number.
+      if DISPLAY=":$n" xdpyinfo >/dev/null 2>&1 && kill -0 "$XVFB_PID" 2>/dev/null; then
         export DISPLAY=":$n"
         return 0
       fi

@@ -1,0 +1,5 @@
+#include "appshell.h"
+
+XtAppContext AppContext = nullptr;
+Widget first_window = nullptr;
+const char* title = "TEZU12カスタマイザ";

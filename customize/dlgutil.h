@@ -1,0 +1,40 @@
+// Windows-style calls the dialogs use on top of Motif: message boxes, small
+// setters, list scrolling and the busy cursor.
+#pragma once
+
+#include <Xm/Xm.h>
+
+// Answer of the last question box: 100 while it is up, then 1 or 0.
+extern int warning_ret;
+
+// One-button warning box "warning" (了解), application modal; rings the bell.
+// Returns 0 once it was closed.
+int MessageBox(Widget parent, const char* text, const char* title);
+// Question box "warning" (了解 / 取消し), application modal: 1 or 0.
+int MessageBox2(Widget parent, const char* text, const char* title);
+// MessageBox with resource strings as title and text.
+int DispMessage1(Widget parent, int title_id, int text_id);
+
+// Toggle on for state >= 1, off otherwise; value-changed callbacks run.
+void CheckDlgButton(Widget toggle, int state);
+int IsDlgButtonChecked(Widget toggle);
+// Text of a text field (or text widget).
+void SetDlgItemText(Widget field, const char* text);
+// Label string of a label or button.
+void SetDlgItemTextl(Widget label, const char* text);
+void ChangeButtonLabel(Widget button, const char* text);
+
+// Scrolls list just enough to show the 1-based item position.
+void MakePosVisible(Widget list, int position);
+
+// Busy cursor on the top-level shell and its dialogs; plain on/off.
+void busy_on();
+void busy_off();
+
+// Compound string of locale text; each "\n" starts a new line.
+XmString TezuXmString(const char* text);
+// Text of a compound string (locale text), at most size - 1 bytes, terminated.
+void TezuXmStringText(XmString s, char* buffer, int size);
+
+// Runs the event loop until *result is no longer 100.
+void TezuModalWait(const int* result);

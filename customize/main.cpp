@@ -1,0 +1,156 @@
+// The customizer: builds the style list window hidden, registers its shell as
+// the aux window of the input method server and waits for the server's start.
+#include "appshell.h"
+#include "applink.h"
+#include "aux_class.h"
+#include "dlgutil.h"
+#include "engine_msg.h"
+#include "helpview.h"
+#include "key_store.h"
+#include "romaji_store.h"
+#include "special_rule.h"
+#include "style_catalog.h"
+#include "styledlg.h"
+#include "xlink.h"
+#include "xlink_xt.h"
+
+#include <X11/StringDefs.h>
+#include <X11/Xatom.h>
+#include <X11/Xmu/Editres.h>
+#include <X11/Xutil.h>
+#include <Xm/MwmUtil.h>
+#include <Xm/Xm.h>
+#include <cstdio>
+
+namespace {
+
+String fallback_resources[] = {
+    const_cast<char*>("*.fontList: -dt-interface system-medium-r-normal-s*-*-*-*-*-*-*-*-*:,"
+                      "-*-fixed-medium-r-*-*-14-*:"),
+    nullptr,
+};
+
+struct AppResources {
+    String users_directory;
+};
+
+XtResource app_resources[] = {
+    {const_cast<char*>("usersDirectory"), const_cast<char*>("UsersDirectory"), XtRString,
+     sizeof(String), XtOffsetOf(AppResources, users_directory), XtRString,
+     const_cast<char*>(TEZU_DEFAULT_USERS_DIRECTORY)},
+};
+
+char users_directory[1024];
+
+// Root of the per-user folders from the usersDirectory resource.
+void read_app_resources()
+{
+    AppResources res = {nullptr};
+    XtGetApplicationResources(first_window, &res, app_resources, XtNumber(app_resources),
+                              nullptr, 0);
+    const char* dir = res.users_directory && res.users_directory[0]
+                          ? res.users_directory
+                          : TEZU_DEFAULT_USERS_DIRECTORY;
+    if (snprintf(users_directory, sizeof users_directory, "%s", dir) >=
+        static_cast<int>(sizeof users_directory)) {
+        fprintf(stderr, "usersDirectory too long; using %s\n", TEZU_DEFAULT_USERS_DIRECTORY);
+        snprintf(users_directory, sizeof users_directory, "%s", TEZU_DEFAULT_USERS_DIRECTORY);
+    }
+    tezu_users_directory = users_directory;
+}
+
+// The current style's tables: filled from the server's reply, read for the
+// writes at OK, and asked whether they changed.
+void set_key(const char* text) { set_current_sty_key(text); }
+void set_romaji(const char* text) { set_current_sty_romaji(text); }
+void set_special_rule(const char* value, int length)
+{
+    set_current_sty_romaji_special_rule(value, length);
+}
+int get_key(char* buffer, int size)
+{
+    return size >= KEY_TEXT_BUF && get_current_sty_key(buffer) > 0;
+}
+int get_romaji(char* buffer, int size) { return get_current_sty_romaji(buffer, size) > 0; }
+int get_special_rule(char* buffer, int size)
+{
+    return get_current_sty_romaji_special_rule(buffer, size);
+}
+int key_changed() { return StyleSelectKeyCheck(); }
+int romaji_changed() { return StyleSelectRmjCheck(1); }
+int table_message_box(void* parent, const char* text, const char* box_title)
+{
+    return MessageBox(parent ? static_cast<Widget>(parent) : first_window, text, box_title);
+}
+
+void connect_tables()
+{
+    engine_hooks.set_key = set_key;
+    engine_hooks.set_romaji = set_romaji;
+    engine_hooks.set_special_rule = set_special_rule;
+    engine_hooks.get_key = get_key;
+    engine_hooks.get_romaji = get_romaji;
+    engine_hooks.get_special_rule = get_special_rule;
+    engine_hooks.key_changed = key_changed;
+    engine_hooks.romaji_changed = romaji_changed;
+    key_message_box = table_message_box;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    // 1. Locale from the environment.
+    XtSetLanguageProc(nullptr, nullptr, nullptr);
+
+    // 2. Application context and the top-level shell.
+    first_window = XtVaAppInitialize(&AppContext, "TabBookTest", nullptr, 0, &argc, argv,
+                                     fallback_resources, nullptr);
+    read_app_resources();
+    app_connect();
+    connect_tables();
+    Display* display = XtDisplay(first_window);
+
+    // 3. Title in compound text; border, title bar and window menu; move only.
+    Atom compound_text = XInternAtom(display, "COMPOUND_TEXT", False);
+    XTextProperty prop = {};
+    char* title_list[] = {const_cast<char*>(title)};
+    if (XmbTextListToTextProperty(display, title_list, 1, XCompoundTextStyle, &prop) >= Success &&
+        prop.value != nullptr) {
+        XtVaSetValues(first_window, XtNtitle, prop.value, XtNtitleEncoding, compound_text,
+                      nullptr);
+        XFree(prop.value);
+    }
+    XtVaSetValues(first_window, XmNmwmDecorations,
+                  MWM_DECOR_BORDER | MWM_DECOR_TITLE | MWM_DECOR_MENU, XmNmwmFunctions,
+                  MWM_FUNC_MOVE, nullptr);
+
+    // 4. The process ends with the shell; editres support.
+    XtAddCallback(first_window, XmNdestroyCallback, CStyleDlg_OnDestroy, nullptr);
+    XtAddEventHandler(first_window, NoEventMask, True, _XEditResCheckMessages, nullptr);
+
+    // 5. The style list window, hidden.
+    CStyleDlg_onInitDialog();
+
+    // 6. Help.
+    TezuHelpInit(first_window, AUX_CLASS_NAME);
+
+    // 7. The shell's window exists but is not shown.
+    XtVaSetValues(first_window, XmNmappedWhenManaged, False, nullptr);
+    XtRealizeWidget(first_window);
+
+    // 8. Empty WM_COMMAND.
+    XSetCommand(display, XtWindow(first_window), nullptr, 0);
+
+    // 9. Register as the aux window; a second customizer ends here.
+    if (!xaux_ext_init_classes(display, &xaux_class, XtWindow(first_window)))
+        return 0;
+
+    // 10. Server messages: property changes and (non-maskable) client messages.
+    XtAddEventHandler(first_window, PropertyChangeMask, False, xaux_ext_event_handler, nullptr);
+    XtAddEventHandler(first_window, NoEventMask, True, xaux_ext_event_handler, nullptr);
+
+    // 11.
+    XtAppMainLoop(AppContext);
+    return 0;
+}

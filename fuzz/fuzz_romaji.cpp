@@ -1,0 +1,75 @@
+// Romaji table text reader on arbitrary bytes. An accepted text must give a
+// block within the table limits that formats back to a text reading the same;
+// the engine must then work on it (ordered or not) without leaving the block.
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+
+#include "romaji_text.h"
+#include "romakana.h"
+
+namespace {
+
+void Check(bool ok) {
+    if (!ok) std::abort();
+}
+
+void CheckAccepted(const tag_RomaKanaInfo& t) {
+    Check(t.count <= RK_MAX_ENTRIES);
+    unsigned next = t.count ? t.pairs[0].offset : 0;
+    for (unsigned i = 0; i < t.count; ++i) {
+        const tag_RomaKanaPair& p = t.pairs[i];
+        Check(p.romaLen >= 1 && p.romaLen <= RK_MAX_ROMA);
+        Check(p.kanaLen >= 1 && p.kanaLen <= RK_MAX_KANA);
+        Check(p.offset == next);
+        next = p.offset + p.romaLen + p.kanaLen;
+        Check(next <= RK_MAX_CHARS);
+    }
+    for (int k = 0; k < RK_INDEX_WORDS; ++k)
+        Check((t.index[k] >> 16) + (t.index[k] & 0xFFFF) <= t.count);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static tag_RomaKanaInfo table, again;
+    static char text[RK_TEXT_BUFFER];
+    const char* in = reinterpret_cast<const char*>(data);
+    if (!RmjTextRead(in, size, &table)) {
+        Check(table.count == 0);
+        return 0;
+    }
+    CheckAccepted(table);
+
+    const int n = RmjTextWrite(&table, text, sizeof(text));
+    Check(n > 0 && n <= RK_TEXT_MAX);
+    Check(RmjTextRead(text, static_cast<size_t>(n), &again) == 1);
+    Check(std::memcmp(&table, &again, sizeof(table)) == 0);
+
+    // Engine operations with keys taken from the input's last bytes.
+    CRomaKanaA rk;
+    Check(rk.Init(&table) == 1);
+    const size_t tail = size < 16 ? size : 16;
+    const char* keys = in + size - tail;
+    for (size_t i = 0; i + 4 <= tail; i += 4) {
+        const int len = 1 + static_cast<unsigned char>(keys[i]) % 4;
+        char kana[RK_MAX_KANA];
+        int kanaLen = 0;
+        rk.GetRomaConstruction(keys + i, len, kana, kanaLen);
+        Check(kanaLen >= 0 && kanaLen <= RK_MAX_KANA);
+        char newKana[] = {keys[i], '\xB1'};
+        rk.SetRomaConstruction(keys + i, len, newKana, 2, 0);
+        rk.GetWidth(keys[i]);
+        rk.EraseRomaConstruction(keys + i, len);
+        Check(rk.GetNumber() <= RK_MAX_ENTRIES);
+    }
+    // Remove entries by their own romaji, from the end.
+    for (int i = rk.GetNumber() - 1; i >= 0 && i >= rk.GetNumber() - 8; --i) {
+        const tag_RomaKanaPair& p = table.pairs[i];
+        uint16_t roma[RK_MAX_ROMA];
+        std::memcpy(roma, &table.chars[p.offset], p.romaLen * sizeof(uint16_t));
+        rk.CRomaKana::EraseRomaConstruction(roma, p.romaLen);
+    }
+    Check(RmjTextWrite(&table, text, sizeof(text)) > 0);
+    return 0;
+}

@@ -1,0 +1,147 @@
+// Shared by the widget tests: the toolkit opened once per process, modal
+// loops answered from timers, and buttons pressed by widget name.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include "appshell.h"
+
+#include <Xm/List.h>
+#include <Xm/MessageB.h>
+#include <Xm/PushB.h>
+#include <Xm/Xm.h>
+
+#include <clocale>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <vector>
+
+// Opens the display and the application shell once; false without DISPLAY.
+inline bool ui_open()
+{
+    static bool opened = false;
+    if (opened)
+        return true;
+    const char* display = getenv("DISPLAY");
+    if (display == nullptr || display[0] == '\0')
+        return false;
+    // The program runs under an EUC-JP locale; fall back to C where it is missing.
+    if (setlocale(LC_ALL, "ja_JP.eucJP") == nullptr)
+        setlocale(LC_ALL, "C");
+    static char name[] = "x11test";
+    static char* argv[] = {name, nullptr};
+    int argc = 1;
+    first_window = XtVaAppInitialize(&AppContext, "TabBookTest", nullptr, 0, &argc, argv,
+                                     nullptr, XmNmappedWhenManaged, False, nullptr);
+    opened = true;
+    return true;
+}
+
+#define UI_REQUIRE()                                  \
+    do {                                              \
+        if (!ui_open())                               \
+            GTEST_SKIP() << "DISPLAY is not set";     \
+    } while (0)
+
+// Presses a push button as a click would: its activate callbacks run with a
+// real callback structure.
+inline void ui_press(Widget button)
+{
+    XmPushButtonCallbackStruct cbs = {};
+    cbs.reason = XmCR_ACTIVATE;
+    cbs.click_count = 1;
+    XtCallCallbacks(button, XmNactivateCallback, &cbs);
+}
+
+// Button `which` (XmDIALOG_OK_BUTTON...) of the message box named name under
+// parent, or null while there is none.
+inline Widget ui_box_button(Widget parent, const char* name, unsigned char which)
+{
+    char path[128];
+    snprintf(path, sizeof path, "*%s", name);
+    Widget box = XtNameToWidget(parent, path);
+    if (box == nullptr || !XtIsManaged(box))
+        return nullptr;
+    return XmMessageBoxGetChild(box, which);
+}
+
+// Steps run one per timer tick while modal loops run. A step returns false
+// to be tried again on the next tick (its window is not up yet). The timer is
+// armed again before each step, so a step may itself open a modal loop.
+class UiScript {
+public:
+    explicit UiScript(std::vector<std::function<bool()>> steps) : steps_(std::move(steps)) {}
+    ~UiScript()
+    {
+        if (armed_)
+            XtRemoveTimeOut(id_);
+    }
+    void start(unsigned long first_ms = 30) { arm(first_ms); }
+    bool finished() const { return next_ >= steps_.size(); }
+
+private:
+    static void tick(XtPointer client, XtIntervalId*)
+    {
+        UiScript* s = static_cast<UiScript*>(client);
+        s->armed_ = false;
+        if (s->finished())
+            return;
+        s->arm(20);
+        size_t i = s->next_;
+        int tries = ++s->tries_;
+        if (tries > 250) {  // about 5 s: give up on this step
+            // A modal loop may wait for this step forever: end the test run.
+            fprintf(stderr, "script step %zu never became possible\n", i);
+            exit(1);
+        }
+        // The step counts as taken while it runs: it may open a modal loop
+        // in which the following steps run.
+        s->next_ = i + 1;
+        s->tries_ = 0;
+        if (!s->steps_[i]()) {
+            s->next_ = i;
+            s->tries_ = tries;
+        }
+    }
+    void arm(unsigned long ms)
+    {
+        id_ = XtAppAddTimeOut(AppContext, ms, tick, this);
+        armed_ = true;
+    }
+
+    std::vector<std::function<bool()>> steps_;
+    size_t next_ = 0;
+    int tries_ = 0;
+    XtIntervalId id_ = 0;
+    bool armed_ = false;
+};
+
+// Runs the event loop until done() or about timeout_ms have passed.
+inline bool ui_pump_until(const std::function<bool()>& done, int timeout_ms = 3000)
+{
+    bool expired = false;
+    XtIntervalId id = XtAppAddTimeOut(
+        AppContext, timeout_ms, [](XtPointer p, XtIntervalId*) { *static_cast<bool*>(p) = true; },
+        &expired);
+    while (!done() && !expired)
+        XtAppProcessEvent(AppContext, XtIMAll);
+    if (!expired)
+        XtRemoveTimeOut(id);
+    return done();
+}
+
+// Text of item pos (1-based) of a list.
+inline std::string ui_list_item(Widget list, int pos)
+{
+    XmStringTable items = nullptr;
+    int count = 0;
+    XtVaGetValues(list, XmNitems, &items, XmNitemCount, &count, nullptr);
+    if (pos < 1 || pos > count)
+        return "<none>";
+    char* text = static_cast<char*>(XmStringUnparse(items[pos - 1], nullptr, XmCHARSET_TEXT,
+                                                    XmCHARSET_TEXT, nullptr, 0, XmOUTPUT_ALL));
+    std::string s = text ? text : "";
+    XtFree(text);
+    return s;
+}
