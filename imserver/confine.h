@@ -1,0 +1,48 @@
+// Confinement of request paths to the user's folder. Every path a client
+// names is outside input: it must be absolute and, once ".", ".." and
+// symbolic links are resolved, lie inside the user's folder. A file that
+// does not exist yet is resolved through its folder.
+//
+// Checking a name and opening it later leaves a gap in which a folder could
+// be swapped for a link; so files are only ever reached through a descriptor
+// of their folder that is checked again after it was opened.
+#pragma once
+
+#include <string>
+
+enum ConfineKind {
+    CONFINE_FILE = 0,  // a file, existing or not (its folder must exist)
+    CONFINE_DIR = 1,   // an existing folder, the user's folder included
+};
+
+struct ConfinedPath {
+    std::string resolved;  // absolute, without links (a missing file: folder + name)
+    std::string dir;       // the resolved folder that holds the file (CONFINE_DIR: resolved)
+    std::string name;      // the file's name in dir (CONFINE_DIR: empty)
+    bool exists;           // the file or folder exists now
+};
+
+// 1 when path lies below folder, or is folder itself and allow_equal is 1.
+// Both are absolute and resolved; "/u/ab" is not inside "/u/a".
+int PathInside(const std::string& folder, const std::string& path, int allow_equal);
+
+// Resolves path and checks that it lies inside root (the user's folder,
+// resolved here too). CONFINE_FILE: an existing path must be a regular file
+// strictly inside root; a missing one needs an existing folder inside root
+// (or root itself) and a last component other than "", "." and ".." that is
+// not a link leading nowhere.
+// CONFINE_DIR: an existing folder, root or inside it. Returns 1 with *out
+// filled, or 0 with *why naming the reason; nothing is opened.
+int ConfinePath(const char* root, const char* path, int kind, ConfinedPath* out, const char** why);
+
+// Opens folder dir (O_DIRECTORY, not following a final link) and checks
+// through the descriptor that it still lies inside root. Returns the
+// descriptor (close-on-exec), or -1 with *why.
+int OpenConfinedDir(const char* root, const std::string& dir, const char** why);
+
+// Path of an open descriptor, as the kernel reports it; empty on failure.
+std::string FdPath(int fd);
+
+// A path that opens the same object as the descriptor (/proc/self/fd/N),
+// for calls that take a path.
+std::string FdOpenPath(int fd);

@@ -1,0 +1,36 @@
+// The server's end of the aux wire: properties from the customizer checked
+// and decoded, messages to the customizer encoded. Text is converted between
+// the locale's encoding (EUC-JP, through EUC-JP-MS) and UCS-2.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "aux_codec.h"
+#include "server_core.h"
+
+// Decodes a customizer -> server property of size bytes. Refused (0 and
+// *why) when it is shorter than its header or than the integers and strings
+// its counts declare, when its class atom is not class_atom, or when a
+// string has an odd byte length, does not convert completely, or holds
+// U+0000. On success *wire views data and *msg holds the converted message.
+int ImDecodeRequest(const unsigned char* data, size_t size, uint32_t class_atom, AuxWireMsg* wire,
+                    ImMessage* msg, const char** why);
+
+// Encodes msg as a draw message (type 2) for the customizer. Returns 1 with
+// *bytes, or 0 with *why when a string does not convert completely or the
+// message exceeds the wire's counts and lengths; nothing is ever sent cut.
+int ImEncodeDraw(const ImMessage& msg, uint32_t class_atom, int aux_index,
+                 std::vector<unsigned char>* bytes, const char** why);
+
+// Encodes a start (AUX_START) or done (AUX_DONE) message as a property.
+int ImEncodeControl(int type, uint32_t class_atom, int aux_index, int im, int ic,
+                    std::vector<unsigned char>* bytes);
+
+// 1 when text converts completely to UCS-2.
+int ImTextConvertible(const std::string& text);
+
+// Converts locale text to UCS-2; 1, or 0 when it does not convert completely.
+int ImToUcs2(const std::string& text, std::string* ucs2);

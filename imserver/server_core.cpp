@@ -1,0 +1,314 @@
+#include "server_core.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "confine.h"
+#include "dir_list.h"
+#include "engine_msg.h"
+#include "im_wire.h"
+#include "profile.h"
+#include "safe_file.h"
+#include "style_maker.h"
+
+namespace {
+
+void Note(ImOutcome* out, int refused, int code, const std::string& path, const std::string& text) {
+    ImNote n;
+    n.refused = refused;
+    n.code = code;
+    n.path = path;
+    n.text = text;
+    out->notes.push_back(n);
+}
+
+size_t EditBytes(const ProfileEdit& e) { return e.section.size() + e.key.size() + e.value.size(); }
+
+// Closes a descriptor at the end of a scope.
+struct Fd {
+    int fd = -1;
+    ~Fd() {
+        if (fd >= 0) close(fd);
+    }
+};
+
+// Opens an existing confined file for reading, not following a link.
+// Returns 1 with f->fd set, 1 with f->fd -1 when the file does not exist,
+// 0 with *why otherwise.
+int OpenForReading(const std::string& root, const ConfinedPath& cp, Fd* f, const char** why) {
+    Fd dir;
+    dir.fd = OpenConfinedDir(root.c_str(), cp.dir, why);
+    if (dir.fd < 0) return 0;
+    f->fd = openat(dir.fd, cp.name.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+    if (f->fd < 0) {
+        if (errno == ENOENT) return 1;
+        *why = errno == ELOOP ? "file became a link" : "file cannot be opened";
+        return 0;
+    }
+    struct stat st;
+    if (fstat(f->fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        *why = "not a regular file";
+        return 0;
+    }
+    return 1;
+}
+
+}  // namespace
+
+void ImServerCore::Handle(const ImMessage& in, ImOutcome* out) {
+    if (in.ints.empty()) {
+        Note(out, 1, -1, "", "message without integers dropped");
+        return;
+    }
+    switch (in.ints[0]) {
+        case EA_CUSTOMIZER_READ_USERINFO:
+            Read(in, out);
+            break;
+        case EA_CUSTOMIZER_WRITE_USERINFO:
+            if (in.ints.size() >= 2 && in.ints[1] == 0) {
+                Commit(in, out);
+            } else {
+                Write(in, out);
+            }
+            break;
+        case EA_CUSTOMIZER_DIR_ENTRY:
+            ListFolder(in, out);
+            break;
+        case EA_CUSTOMIZER_ADD_STYLE:
+            AddStyle(in, out);
+            break;
+        case EA_CUSTOMIZER_CLOSE:
+            Close(out);
+            break;
+        default:
+            Note(out, 1, in.ints[0], "", "unknown message code; dropped");
+            break;
+    }
+}
+
+void ImServerCore::Read(const ImMessage& in, ImOutcome* out) {
+    const int code = EA_CUSTOMIZER_READ_USERINFO;
+    if (in.ints.size() < 3 || in.ints[1] < 0 ||
+        in.strings.size() != static_cast<size_t>(in.ints[1]) + 2) {
+        Note(out, 1, code, "", "read request whose key count does not match its strings; dropped");
+        return;
+    }
+    const std::string& file = in.strings[0];
+    const std::string& section = in.strings[1];
+    ImMessage reply;
+    reply.im = in.im;
+    reply.ic = in.ic;
+    reply.ints = {EA_CUSTOMIZER_REPLY_USERINFO, in.ints[1], in.ints[2]};
+    reply.strings = {file, section};
+
+    ConfinedPath cp;
+    const char* why = "";
+    Fd f;
+    if (!ConfinePath(root_.c_str(), file.c_str(), CONFINE_FILE, &cp, &why)) {
+        Note(out, 1, code, file, why);
+    } else if (!OpenForReading(root_, cp, &f, &why)) {
+        Note(out, 1, code, file, why);
+    }
+    std::vector<char> buf(IM_VALUE_MAX);
+    std::string through = f.fd >= 0 ? FdOpenPath(f.fd) : std::string();
+    for (size_t i = 2; i < in.strings.size(); i++) {
+        std::string value;
+        if (f.fd >= 0) {
+            int n = GetPrivateProfileString(section.c_str(), in.strings[i].c_str(), "",
+                                            buf.data(), static_cast<int>(buf.size()),
+                                            through.c_str());
+            value.assign(buf.data(), n > 0 ? static_cast<size_t>(n) : 0);
+        }
+        reply.strings.push_back(value);
+    }
+    out->replies.push_back(reply);
+}
+
+void ImServerCore::Write(const ImMessage& in, ImOutcome* out) {
+    const int code = EA_CUSTOMIZER_WRITE_USERINFO;
+    if (in.ints.size() < 2 || in.ints[1] < 0 ||
+        in.strings.size() != 2 + 2 * static_cast<size_t>(in.ints[1])) {
+        Note(out, 1, code, "", "write request whose pair count does not match its strings; dropped");
+        return;
+    }
+    const std::string& file = in.strings[0];
+    ConfinedPath cp;
+    const char* why = "";
+    if (!ConfinePath(root_.c_str(), file.c_str(), CONFINE_FILE, &cp, &why)) {
+        Note(out, 1, code, file, why);
+        return;
+    }
+    std::vector<ProfileEdit> edits;
+    size_t bytes = 0;
+    for (size_t i = 2; i + 1 < in.strings.size(); i += 2) {
+        ProfileEdit e{in.strings[1], in.strings[i], in.strings[i + 1]};
+        if (!ProfileEditOk(e, &why)) {
+            Note(out, 1, code, file, std::string("write refused: ") + why);
+            return;
+        }
+        bytes += EditBytes(e);
+        edits.push_back(e);
+    }
+    if (bytes > IM_PENDING_MAX - pending_bytes_ ||
+        edits.size() > IM_PENDING_EDITS_MAX - pending_edits_) {
+        Note(out, 1, code, file, "write refused: too much waiting for a commit");
+        return;
+    }
+    pending_bytes_ += bytes;
+    pending_edits_ += edits.size();
+    std::vector<ProfileEdit>& queue = pending_[cp.resolved];
+    queue.insert(queue.end(), edits.begin(), edits.end());
+}
+
+void ImServerCore::Commit(const ImMessage& in, ImOutcome* out) {
+    const int code = EA_CUSTOMIZER_WRITE_USERINFO;
+    if (in.strings.size() != 1) {
+        Note(out, 1, code, "", "commit notification without exactly one file; dropped");
+        return;
+    }
+    const std::string& file = in.strings[0];
+    ConfinedPath cp;
+    const char* why = "";
+    if (!ConfinePath(root_.c_str(), file.c_str(), CONFINE_FILE, &cp, &why)) {
+        Note(out, 1, code, file, why);
+        return;
+    }
+    auto it = pending_.find(cp.resolved);
+    if (it == pending_.end()) {
+        Note(out, 0, code, file, "commit with no writes waiting");
+        return;
+    }
+    std::vector<ProfileEdit> edits;
+    edits.swap(it->second);
+    pending_.erase(it);
+    for (const ProfileEdit& e : edits) pending_bytes_ -= EditBytes(e);
+    pending_edits_ -= edits.size();
+
+    Fd dir;
+    dir.fd = OpenConfinedDir(root_.c_str(), cp.dir, &why);
+    if (dir.fd < 0) {
+        Note(out, 1, code, file, why);
+        return;
+    }
+    std::string text;
+    if (!ReadFileAt(dir.fd, cp.name.c_str(), &text) && errno != ENOENT) {
+        Note(out, 0, code, file, std::string("commit failed: cannot read: ") + strerror(errno));
+        return;
+    }
+    if (!ProfileSetValues(&text, edits, &why)) {
+        Note(out, 0, code, file, std::string("commit failed: ") + why);
+        return;
+    }
+    if (!WriteFileAtomicAt(dir.fd, cp.name.c_str(), text.data(), text.size(), 1)) {
+        Note(out, 0, code, file, std::string("commit failed: cannot write: ") + strerror(errno));
+    }
+}
+
+void ImServerCore::ListFolder(const ImMessage& in, ImOutcome* out) {
+    const int code = EA_CUSTOMIZER_DIR_ENTRY;
+    if (in.strings.size() != 2) {
+        Note(out, 1, code, "", "listing request without a folder and a pattern; dropped");
+        return;
+    }
+    const std::string& folder = in.strings[0];
+    ImMessage reply;
+    reply.im = in.im;
+    reply.ic = in.ic;
+    reply.ints = {EA_CUSTOMIZER_DIR_ENTRY, 0, 0};
+    reply.strings = {folder};
+
+    ConfinedPath cp;
+    const char* why = "";
+    std::vector<std::string> names;
+    Fd dir;
+    if (!ConfinePath(root_.c_str(), folder.c_str(), CONFINE_DIR, &cp, &why) ||
+        (dir.fd = OpenConfinedDir(root_.c_str(), cp.dir, &why)) < 0) {
+        Note(out, 1, code, folder, why);
+    } else if (!ListDirectory(dir.fd, in.strings[1].c_str(), &names, &why)) {
+        Note(out, 1, code, folder, why);
+    }
+    for (const std::string& name : names) {
+        if (reply.strings.size() > IM_DIR_LIST_MAX) {
+            Note(out, 0, code, folder, "listing cut at its largest size");
+            break;
+        }
+        // A name the link cannot carry would make the whole reply fail.
+        if (ImTextConvertible(name)) reply.strings.push_back(name);
+    }
+    int n = static_cast<int>(reply.strings.size()) - 1;
+    if (n > 0) reply.ints = {EA_CUSTOMIZER_DIR_ENTRY, 1, n};
+    out->replies.push_back(reply);
+}
+
+int ImServerCore::ReadModel(const std::string& path, int want_key, int want_romaji,
+                            StyleData* d, ImOutcome* out) {
+    const int code = EA_CUSTOMIZER_ADD_STYLE;
+    ConfinedPath cp;
+    const char* why = "";
+    Fd f;
+    if (!ConfinePath(root_.c_str(), path.c_str(), CONFINE_FILE, &cp, &why) ||
+        !OpenForReading(root_, cp, &f, &why)) {
+        Note(out, 1, code, path, std::string("model style: ") + why);
+        return 0;
+    }
+    if (f.fd < 0) {
+        Note(out, 1, code, path, "model style does not exist");
+        return 0;
+    }
+    ReadStyleData(FdOpenPath(f.fd).c_str(), want_key, want_romaji, d);
+    return 1;
+}
+
+void ImServerCore::AddStyle(const ImMessage& in, ImOutcome* out) {
+    const int code = EA_CUSTOMIZER_ADD_STYLE;
+    if (in.strings.size() != 4) {
+        Note(out, 1, code, "", "add-style request without its four strings; dropped");
+        return;
+    }
+    const std::string& path = in.strings[1];
+    ImMessage reply;
+    reply.im = in.im;
+    reply.ic = in.ic;
+    reply.ints = {EA_CUSTOMIZER_ADD_STYLE_REPLY, 0};
+    reply.strings = {in.strings[0], path};
+
+    ConfinedPath cp;
+    const char* why = "";
+    StyleData d = FactoryStyleData();
+    Fd dir;
+    if (!ConfinePath(root_.c_str(), path.c_str(), CONFINE_FILE, &cp, &why)) {
+        Note(out, 1, code, path, why);
+    } else if (cp.exists) {
+        Note(out, 1, code, path, "style file exists; not replaced");
+    } else if ((!in.strings[2].empty() && !ReadModel(in.strings[2], 1, 0, &d, out)) ||
+               (!in.strings[3].empty() && !ReadModel(in.strings[3], 0, 1, &d, out))) {
+        // noted by ReadModel
+    } else if ((dir.fd = OpenConfinedDir(root_.c_str(), cp.dir, &why)) < 0) {
+        Note(out, 1, code, path, why);
+    } else {
+        std::string text = StyleFileText(d);
+        if (WriteFileAtomicAt(dir.fd, cp.name.c_str(), text.data(), text.size(), 0)) {
+            reply.ints[1] = 1;
+        } else if (errno == EEXIST) {
+            Note(out, 1, code, path, "style file exists; not replaced");
+        } else {
+            Note(out, 0, code, path, std::string("cannot create the style file: ") +
+                                         strerror(errno));
+        }
+    }
+    out->replies.push_back(reply);
+}
+
+void ImServerCore::Close(ImOutcome* out) {
+    for (const auto& p : pending_) {
+        Note(out, 0, EA_CUSTOMIZER_CLOSE, p.first, "writes without a commit dropped at close");
+    }
+    pending_.clear();
+    pending_bytes_ = 0;
+    pending_edits_ = 0;
+    out->done = 1;
+}

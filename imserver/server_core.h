@@ -1,0 +1,86 @@
+// What the server does with each message of the customizer: reads, buffered
+// writes and their commit, folder listings and new styles, all on the files
+// of one user's folder and nowhere else. No X here: messages come in and go
+// out as integer and string lists (strings in the locale's text, EUC-JP).
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "profile_edit.h"
+
+enum {
+    IM_DIR_LIST_MAX = 1024,  // names in one listing reply
+    IM_VALUE_MAX = PROFILE_READ_LINE,
+    // Uncommitted writes held at once: bytes and key=value pairs. A commit of
+    // the customizer's largest save is about 40 KB in 34 pairs.
+    IM_PENDING_MAX = 1024 * 1024,
+    IM_PENDING_EDITS_MAX = 256,
+};
+
+struct ImMessage {
+    int im = 0;
+    int ic = 0;
+    std::vector<int32_t> ints;
+    std::vector<std::string> strings;
+};
+
+// Something the operator should learn about a message: a refused request
+// (bad path, bad request) or a failure while carrying one out.
+struct ImNote {
+    int refused = 0;   // 1 a refused request, 0 a failure or remark
+    int code = 0;      // first integer of the message
+    std::string path;  // the path concerned, as received; may be empty
+    std::string text;
+};
+
+struct ImOutcome {
+    std::vector<ImMessage> replies;  // to send, in order
+    std::vector<ImNote> notes;
+    int done = 0;  // a close notification: the window is to be hidden
+};
+
+class ImServerCore {
+public:
+    // user_folder: <users-dir>/<user>; every path must lie inside it.
+    explicit ImServerCore(const std::string& user_folder) : root_(user_folder) {}
+
+    // Carries out one message and says what to answer.
+    //   2306 read [2306, k, code] [file, section, key1..keyk]: reply
+    //        [2305, k, code] [file, section, value1..valuek], a missing entry
+    //        (or a refused file) giving an empty value.
+    //   2305 write [2305, p] [file, section, key1, value1, ...]: buffered
+    //        until the file's commit [2305, 0] [file], which writes the file
+    //        atomically. A write that would hold more than IM_PENDING_MAX bytes or
+    //        IM_PENDING_EDITS_MAX pairs waiting is refused.
+    //   32   listing [32] [folder, pattern]: reply [32, 1, n] [folder,
+    //        name1..namen], or [32, 0, 0] [folder] when nothing matches.
+    //   2308 add style [2308] [name, path, key model, romaji model]: reply
+    //        [2307, 1 or 0] [name, path]; an existing file is never replaced.
+    //   0    close: uncommitted writes are dropped; done is set.
+    // A message whose counts do not fit its code is dropped with a note.
+    void Handle(const ImMessage& in, ImOutcome* out);
+
+    // Files with writes waiting for their commit.
+    size_t PendingFiles() const { return pending_.size(); }
+
+    const std::string& UserFolder() const { return root_; }
+
+private:
+    void Read(const ImMessage& in, ImOutcome* out);
+    void Write(const ImMessage& in, ImOutcome* out);
+    void Commit(const ImMessage& in, ImOutcome* out);
+    void ListFolder(const ImMessage& in, ImOutcome* out);
+    void AddStyle(const ImMessage& in, ImOutcome* out);
+    void Close(ImOutcome* out);
+    int ReadModel(const std::string& path, int want_key, int want_romaji, struct StyleData* d,
+                  ImOutcome* out);
+
+    std::string root_;
+    // Writes per resolved file path, in arrival order, and their size.
+    std::map<std::string, std::vector<ProfileEdit>> pending_;
+    size_t pending_bytes_ = 0;
+    size_t pending_edits_ = 0;
+};
