@@ -2,12 +2,15 @@
 
 #include "engine_msg.h"
 #include "styledlg.h"
+#include "styleopsdlg.h"
 
 #include <cstdio>
 #include <cstdlib>
 
 int app_xaux_start(xaux_class_t*, aux_data_t* message)
 {
+    // The catalogue the style dialogs work on is about to be replaced.
+    StyleOpsDlg_EndAll();
     return CStyleDlg_Start(message->im, message->ic);
 }
 
@@ -41,6 +44,7 @@ int app_xaux_draw(xaux_class_t*, aux_data_t* message)
 
 int app_xaux_done()
 {
+    StyleOpsDlg_EndAll();
     return CStyleDlg_Done();
 }
 
@@ -56,4 +60,5 @@ void app_connect()
     xaux_ext_Done = app_xaux_done;
     engine_hooks.send = app_send;
     CStyleDlg_ConnectEngine();
+    StyleOpsDlg_Connect();
 }

@@ -10,6 +10,7 @@
 #include "romaji_store.h"
 #include "special_rule.h"
 #include "style_catalog.h"
+#include "style_ops.h"
 #include "styledlg.h"
 #include "xlink.h"
 #include "xlink_xt.h"
@@ -83,6 +84,14 @@ int table_message_box(void* parent, const char* text, const char* box_title)
     return MessageBox(parent ? static_cast<Widget>(parent) : first_window, text, box_title);
 }
 
+// After overwriting was agreed with an empty catalogue: factory tables, then
+// the current style's where its file can be read.
+void reinit_tables(void* parent)
+{
+    KeyCustomInitSave(parent, fl_nonlist, sty_sname_key_save, sty_sfname_key_save);
+    InitBaseBox(parent, 0);
+}
+
 void connect_tables()
 {
     engine_hooks.set_key = set_key;
@@ -94,6 +103,7 @@ void connect_tables()
     engine_hooks.key_changed = key_changed;
     engine_hooks.romaji_changed = romaji_changed;
     key_message_box = table_message_box;
+    style_ops_hooks.reinit_tables = reinit_tables;
 }
 
 }  // namespace

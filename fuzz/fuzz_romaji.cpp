@@ -1,6 +1,7 @@
 // Romaji table text reader on arbitrary bytes. An accepted text must give a
 // block within the table limits that formats back to a text reading the same;
-// the engine must then work on it (ordered or not) without leaving the block.
+// the engine must then work on it (ordered or not) without leaving the block,
+// and its indexed lookups must answer as the plain scan.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -29,6 +30,33 @@ void CheckAccepted(const tag_RomaKanaInfo& t) {
         Check((t.index[k] >> 16) + (t.index[k] & 0xFFFF) <= t.count);
 }
 
+// A lookup and the plain scan of the same key leave the same position and
+// candidates; a hit copies the kana of the entry the scan found.
+void CheckLookup(CRomaKana& rk, const uint16_t* key, int len) {
+    uint16_t kana[RK_MAX_KANA];
+    int kanaLen = -1;
+    const int found = rk.GetRomaConstruction(key, len, kana, kanaLen);
+    const int pos = rk.GetFoundPosition(), cand = rk.GetCandidates();
+    const int scanned = rk.SearchKana(key, len, 0);
+    Check(pos == rk.GetFoundPosition() && cand == rk.GetCandidates());
+    // The scan's hit is found unless its pair holds no kana to copy.
+    const tag_RomaKanaInfo* t = rk.GetInfo();
+    bool copies = false;
+    if (scanned == 1) {
+        const tag_RomaKanaPair& p = t->pairs[pos];
+        copies = p.kanaLen >= 1 && p.kanaLen <= RK_MAX_KANA &&
+                 p.offset + p.romaLen + p.kanaLen <= RK_MAX_CHARS;
+    }
+    Check(found == (copies ? 1 : 0));
+    if (found) {
+        const tag_RomaKanaPair& p = t->pairs[pos];
+        Check(kanaLen == p.kanaLen);
+        Check(std::memcmp(kana, &t->chars[p.offset + p.romaLen], kanaLen * sizeof(uint16_t)) == 0);
+    } else {
+        Check(kanaLen == 0 && kana[0] == 0);
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -49,6 +77,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // Engine operations with keys taken from the input's last bytes.
     CRomaKanaA rk;
     Check(rk.Init(&table) == 1);
+    // Entries' own romaji and their prefixes, as stored.
+    for (unsigned i = 0; i < table.count && i < 64; ++i) {
+        const tag_RomaKanaPair& p = table.pairs[i];
+        for (int len = 1; len <= p.romaLen; ++len) CheckLookup(rk, &table.chars[p.offset], len);
+    }
     const size_t tail = size < 16 ? size : 16;
     const char* keys = in + size - tail;
     for (size_t i = 0; i + 4 <= tail; i += 4) {
@@ -57,6 +90,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         int kanaLen = 0;
         rk.GetRomaConstruction(keys + i, len, kana, kanaLen);
         Check(kanaLen >= 0 && kanaLen <= RK_MAX_KANA);
+        uint16_t wide[RK_MAX_ROMA];
+        CheckLookup(rk, wide, CRomaKanaA::ASCIItoUCS2(wide, RK_MAX_ROMA, keys + i, len));
         char newKana[] = {keys[i], '\xB1'};
         rk.SetRomaConstruction(keys + i, len, newKana, 2, 0);
         rk.GetWidth(keys[i]);

@@ -34,6 +34,7 @@ void SetAllCopies(const tag_RomaKanaInfo& table) {
     std::memcpy(&RKINFO, &table, sizeof(RKINFO));
     std::memcpy(&RKINFO_SAVE, &table, sizeof(RKINFO_SAVE));
     std::memcpy(&RKINFO_BASE, &table, sizeof(RKINFO_BASE));
+    RmjTableChanged();
 }
 
 // Parses a table text into scratch; 1 when it gave a table with entries.
@@ -88,6 +89,7 @@ int get_current_sty_romaji(char* buffer, int size) {
 
 void RmjDataSave() {
     std::memcpy(&RKINFO_SAVE, &RKINFO, sizeof(RKINFO_SAVE));
+    RmjTableChanged();
 }
 
 int StyleSelectRmjCheck(int againstBase) {

@@ -101,8 +101,9 @@ unsigned short S2H(const char* text, int n) {
     return static_cast<unsigned short>(v);
 }
 
-int RmjTextRead(const char* text, size_t len, tag_RomaKanaInfo* info) {
-    if (info == nullptr) return 0;
+namespace {
+
+int Parse(const char* text, size_t len, tag_RomaKanaInfo* info) {
     std::memset(info, 0, sizeof(*info));
     if (text == nullptr) {
         Reject(info);
@@ -158,6 +159,15 @@ int RmjTextRead(const char* text, size_t len, tag_RomaKanaInfo* info) {
         for (size_t i = 0; i < chars; ++i) dst[i] = static_cast<uint16_t>(in.Four());
     }
     return 1;
+}
+
+}  // namespace
+
+int RmjTextRead(const char* text, size_t len, tag_RomaKanaInfo* info) {
+    if (info == nullptr) return 0;
+    const int ok = Parse(text, len, info);
+    RmjTableChanged();  // the block was rewritten, accepted or not
+    return ok;
 }
 
 int RmjTextRead(const char* text, tag_RomaKanaInfo* info) {

@@ -3,21 +3,64 @@
 // insertion and removal shift the fixed arrays in place.
 #include "romakana.h"
 
+#include <atomic>
 #include <cstring>
 
-CRomaKana::CRomaKana() : m_pInfo(nullptr), m_nPos(0), m_nCand(0), m_nError(RK_ERR_NONE) {}
+namespace {
+
+// Counts writes to table blocks; a lookup index built at an older count may
+// be stale. Atomic, as tables may be read from text on any thread.
+std::atomic<uint64_t> g_tableGeneration{1};
+
+uint64_t TableGeneration() {
+    return g_tableGeneration.load(std::memory_order_relaxed);
+}
+
+// Packed characters 1 to len - 1 of a key of len characters (2-4).
+uint64_t KeyMask(int len) {
+    return ~uint64_t{0} << (64 - 16 * (len - 1));
+}
+
+// Hash key of a lookup: the packed characters leave the low 16 bits free
+// for the class and the length.
+uint64_t HitKey(uint64_t packed, int cls, int len) {
+    return packed | (static_cast<uint64_t>(cls) << 2) | static_cast<uint64_t>(len - 1);
+}
+
+// Multiplicative hash: the top 10 bits pick one of up to 1,024 slots.
+int HitSlot(uint64_t key, int slots) {
+    return static_cast<int>((key * 0x9E3779B97F4A7C15ull) >> 54) & (slots - 1);
+}
+
+}  // namespace
+
+void RmjTableChanged() {
+    g_tableGeneration.fetch_add(1, std::memory_order_relaxed);
+}
+
+CRomaKana::CRomaKana()
+    : m_pInfo(nullptr),
+      m_nPos(0),
+      m_nCand(0),
+      m_nError(RK_ERR_NONE),
+      m_pIndexed(nullptr),
+      m_nIndexGen(0),
+      m_hitsUsable(false) {}
 
 int CRomaKana::Init(tag_RomaKanaInfo* info) {
     m_pInfo = nullptr;
     m_nPos = 0;
     m_nCand = 0;
+    m_pIndexed = nullptr;  // the next lookup builds the index afresh
     if (info == nullptr || info->count > RK_MAX_ENTRIES) return 0;
     m_pInfo = info;
     if (info->count == 0) {
-        if (info->flags & RK_FLAG_FILL_DEFAULT)
+        if (info->flags & RK_FLAG_FILL_DEFAULT) {
             CopyBuffer(info, &stRKDefault, sizeof(tag_RomaKanaInfo));
-        else
+            RmjTableChanged();
+        } else {
             EraseAll();
+        }
     }
     return 1;
 }
@@ -115,6 +158,128 @@ int CRomaKana::SearchKana(const uint16_t* key, int len, int start) {
     return (m_nCand == 1 && m_pInfo->pairs[m_nPos].romaLen == len) ? 1 : 0;
 }
 
+// Packs stored characters 1-3 of every entry and marks the classes whose
+// range of entries has them in ascending order. Characters are taken as
+// CharAt gives them, so the keys hold exactly what the scan would compare.
+void CRomaKana::BuildLookupIndex() {
+    const int count = static_cast<int>(m_pInfo->count);
+    // descents[j]: entries i in 1..j whose key is below that of entry i - 1.
+    uint16_t descents[RK_MAX_ENTRIES];
+    for (int j = 0; j < count; ++j) {
+        m_keys[j] = (static_cast<uint64_t>(CharAt(j, 1)) << 48) |
+                    (static_cast<uint64_t>(CharAt(j, 2)) << 32) |
+                    (static_cast<uint64_t>(CharAt(j, 3)) << 16);
+        descents[j] = static_cast<uint16_t>(
+            j == 0 ? 0 : descents[j - 1] + (m_keys[j] < m_keys[j - 1] ? 1 : 0));
+    }
+    for (int k = 0; k < RK_INDEX_WORDS; ++k) {
+        // The range as the scan takes it: clipped to the table.
+        const uint32_t w = m_pInfo->index[k];
+        int pos = static_cast<int>(w >> 16);
+        int n = static_cast<int>(w & 0xFFFF);
+        if (pos > count) pos = count;
+        if (n > count - pos) n = count - pos;
+        m_classRange[k] = (static_cast<uint32_t>(pos) << 16) | static_cast<uint32_t>(n);
+        m_classSorted[k] = n <= 1 || descents[pos + n - 1] == descents[pos];
+    }
+
+    // Hits: in an ascending range, entry j is what a key of its romaji
+    // length finds, alone, when its neighbours differ in those characters.
+    // One-character keys need no hash (the class count decides).
+    std::memset(m_hitEntry, 0xFF, sizeof(m_hitEntry));
+    static_assert(HIT_EMPTY == 0xFFFF, "free slots are all ones");
+    int hits = 0;
+    m_hitsUsable = true;
+    for (int k = 0; k < RK_INDEX_WORDS && m_hitsUsable; ++k) {
+        if (!m_classSorted[k]) continue;
+        const int pos = static_cast<int>(m_classRange[k] >> 16);
+        const int end = pos + static_cast<int>(m_classRange[k] & 0xFFFF);
+        for (int j = pos; j < end; ++j) {
+            const int len = m_pInfo->pairs[j].romaLen;
+            if (len < 2 || len > RK_MAX_ROMA) continue;
+            const uint64_t mask = KeyMask(len);
+            const uint64_t packed = m_keys[j] & mask;
+            if ((j > pos && (m_keys[j - 1] & mask) == packed) ||
+                (j + 1 < end && (m_keys[j + 1] & mask) == packed))
+                continue;
+            // Class ranges of a well-formed table do not overlap, so it has
+            // at most one hit per entry; a table with more goes without.
+            if (++hits > RK_MAX_ENTRIES) {
+                m_hitsUsable = false;
+                break;
+            }
+            const uint64_t key = HitKey(packed, k, len);
+            int slot = HitSlot(key, HIT_SLOTS);
+            while (m_hitEntry[slot] != HIT_EMPTY) slot = (slot + 1) & (HIT_SLOTS - 1);
+            m_hitKey[slot] = key;
+            m_hitEntry[slot] = static_cast<uint16_t>(j);
+        }
+    }
+    m_pIndexed = m_pInfo;
+    m_nIndexGen = TableGeneration();
+}
+
+// SearchKana(key, len, 0) for 1 <= len <= 4 through the lookup index: the
+// same result, found position and candidates. Where the scan must run the
+// index is no help (first character outside the classes, or a class whose
+// entries are out of order) and it returns -1.
+//
+// Within an ascending range the scan ends where a binary search does: the
+// entries matching the first i characters form one run, the scan stops at
+// the first whose next character is not below the key's, and an unmatched
+// character leaves the position where the whole key would go.
+int CRomaKana::SearchIndexed(const uint16_t* key, int len) {
+    const bool fold = (m_pInfo->flags & RK_FLAG_CASE_FOLD) != 0;
+    const uint16_t first = fold ? ToSmall(key[0]) : key[0];
+    if (first < RK_INDEX_FIRST || first >= RK_INDEX_FIRST + RK_INDEX_WORDS) return -1;
+    if (m_pIndexed != m_pInfo || m_nIndexGen != TableGeneration()) BuildLookupIndex();
+    const int k = first - RK_INDEX_FIRST;
+    const int pos = static_cast<int>(m_classRange[k] >> 16);
+    const int n = static_cast<int>(m_classRange[k] & 0xFFFF);
+    if (n == 0 || len == 1) {  // the class alone decides, in any order
+        m_nPos = pos;
+        m_nCand = n;
+        return (n == 1 && m_pInfo->pairs[pos].romaLen == len) ? 1 : 0;
+    }
+    if (!m_classSorted[k]) return -1;
+
+    // The key's characters 1 to len - 1, placed as in the packed keys; the
+    // mask keeps the same characters of an entry.
+    uint64_t want = 0;
+    for (int i = 1; i < len; ++i) {
+        const uint16_t c = fold ? ToSmall(key[i]) : key[i];
+        want |= static_cast<uint64_t>(c) << (64 - 16 * i);
+    }
+    const uint64_t mask = KeyMask(len);
+
+    if (m_hitsUsable) {
+        const uint64_t hk = HitKey(want, k, len);
+        for (int slot = HitSlot(hk, HIT_SLOTS); m_hitEntry[slot] != HIT_EMPTY;
+             slot = (slot + 1) & (HIT_SLOTS - 1)) {
+            if (m_hitKey[slot] == hk) {
+                m_nPos = m_hitEntry[slot];
+                m_nCand = 1;
+                return 1;
+            }
+        }
+    }
+
+    // Not a hit: the position and candidates come from the lower bound,
+    // found without branches on the data.
+    const uint64_t* base = m_keys + pos;
+    for (int m = n; m > 1;) {
+        const int half = m >> 1;
+        base = ((base[half] & mask) < want) ? base + half : base;
+        m -= half;
+    }
+    const int lo = static_cast<int>(base - m_keys) + (((*base & mask) < want) ? 1 : 0);
+    int hi = lo;
+    while (hi < pos + n && (m_keys[hi] & mask) == want) ++hi;
+    m_nPos = lo;
+    m_nCand = hi - lo;
+    return (m_nCand == 1 && m_pInfo->pairs[lo].romaLen == len) ? 1 : 0;
+}
+
 int CRomaKana::SetRomaConstruction(const uint16_t* roma, int romaLen, const uint16_t* kana,
                                    int kanaLen, int /*options*/) {
     if (m_pInfo == nullptr) {
@@ -179,6 +344,7 @@ int CRomaKana::SetRomaConstruction(const uint16_t* roma, int romaLen, const uint
     m_pInfo->pairs[pos].kanaLen = static_cast<uint8_t>(kanaLen);
     m_pInfo->count = static_cast<uint32_t>(count + 1);
     IndexShift(key[0], 1);
+    RmjTableChanged();
 
     m_nError = RK_ERR_NONE;
     return 1;
@@ -187,7 +353,11 @@ int CRomaKana::SetRomaConstruction(const uint16_t* roma, int romaLen, const uint
 int CRomaKana::GetRomaConstruction(const uint16_t* roma, int romaLen, uint16_t* kanaOut,
                                    int& kanaLen) {
     kanaLen = 0;
-    if (SearchKana(roma, romaLen, 0) == 1) {
+    int found = -1;
+    if (m_pInfo != nullptr && roma != nullptr && romaLen >= 1 && romaLen <= RK_MAX_ROMA)
+        found = SearchIndexed(roma, romaLen);
+    if (found < 0) found = SearchKana(roma, romaLen, 0);
+    if (found == 1) {
         const tag_RomaKanaPair& p = m_pInfo->pairs[m_nPos];
         const int from = p.offset + p.romaLen;
         if (p.kanaLen > 0 && p.kanaLen <= RK_MAX_KANA && from + p.kanaLen <= RK_MAX_CHARS) {
@@ -226,6 +396,7 @@ int CRomaKana::EraseRomaConstruction(const uint16_t* roma, int romaLen) {
     std::memset(&m_pInfo->pairs[count - 1], 0, sizeof(tag_RomaKanaPair));
     m_pInfo->count = static_cast<uint32_t>(count - 1);
     IndexShift(first, -1);
+    RmjTableChanged();
     return 1;
 }
 
@@ -235,6 +406,7 @@ void CRomaKana::EraseAll() {
     std::memset(m_pInfo->index, 0, sizeof(m_pInfo->index));
     std::memset(m_pInfo->pairs, 0, sizeof(m_pInfo->pairs));
     std::memset(m_pInfo->chars, 0, sizeof(m_pInfo->chars));
+    RmjTableChanged();
 }
 
 int CRomaKana::GetNumber() const {
@@ -270,7 +442,10 @@ int CRomaKanaA::SetRomaConstruction(const char* roma, int romaLen, char* kana, i
     const int rl = roma ? ASCIItoUCS2(r, RK_MAX_ROMA, roma, romaLen) : 0;
     const int kl = kana ? ASCIItoUCS2(k, RK_MAX_KANA, kana, kanaLen) : 0;
     const int ok = CRomaKana::SetRomaConstruction(r, rl, k, kl, options);
-    if (ok && former) m_pInfo->flags |= RK_FLAG_FORMER_KANA;
+    if (ok && former) {
+        m_pInfo->flags |= RK_FLAG_FORMER_KANA;
+        RmjTableChanged();
+    }
     return ok;
 }
 

@@ -63,6 +63,13 @@ static_assert(sizeof(tag_RomaKanaInfo) == 4 + 4 + 4 * 96 + 4 * 550 + 2 * 3300, "
 // The built-in default table: 245 entries, flags RK_FLAG_CASE_FOLD.
 extern const tag_RomaKanaInfo stRKDefault;
 
+// Records that some table block was written. Every write to a block in this
+// library calls it (the engine's edits, the text reader, the table copies);
+// an engine object rebuilds its lookup index at its next lookup after a call.
+// Code that writes an attached block by other means must call it, or attach
+// the block again with Init.
+void RmjTableChanged();
+
 class CRomaKana {
 public:
     CRomaKana();
@@ -113,6 +120,30 @@ private:
     uint16_t CharAt(int entry, int i) const;
     int UsedChars() const;
     void IndexShift(uint16_t first, int delta);
+    void BuildLookupIndex();
+    int SearchIndexed(const uint16_t* key, int len);
+
+    enum { HIT_SLOTS = 1024, HIT_EMPTY = 0xFFFF };
+
+    // Lookup index, kept outside the block and rebuilt from it when the
+    // block or the table generation changed:
+    // - each entry's stored characters 1-3 packed high to low, so a search
+    //   compares them in one go;
+    // - per first-character class its entry range (position << 16 | count)
+    //   as the block's index word gives it, and whether the packed keys in
+    //   that range ascend (only then can a binary search stand in for the
+    //   scan);
+    // - a hash of the keys of two or more characters that find exactly one
+    //   entry (class, length and packed characters -> entry), open
+    //   addressing with linear probing.
+    const tag_RomaKanaInfo* m_pIndexed;  // block the index was built from
+    uint64_t m_nIndexGen;                // table generation it was built at
+    uint32_t m_classRange[RK_INDEX_WORDS];
+    bool m_classSorted[RK_INDEX_WORDS];
+    bool m_hitsUsable;  // false when the table gave more hits than entries
+    uint64_t m_keys[RK_MAX_ENTRIES];
+    uint64_t m_hitKey[HIT_SLOTS];
+    uint16_t m_hitEntry[HIT_SLOTS];  // HIT_EMPTY: free slot
 };
 
 // Byte strings: ASCII, half-width katakana 0xA1-0xDF, former kana 0xE0-0xE4.

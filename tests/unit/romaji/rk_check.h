@@ -115,3 +115,43 @@ inline std::string TableFault(const tag_RomaKanaInfo& t, bool checkPrefix = true
     }
     return "";
 }
+
+// Looks key up with GetRomaConstruction and again with the plain scan
+// (SearchKana from scratch); both must give the same result, found position
+// and candidates, and a hit must copy the entry's kana. Returns a
+// description of the first difference, or "".
+inline std::string LookupFault(CRomaKana& rk, const U16& key) {
+    const int len = static_cast<int>(key.size());
+    uint16_t kana[RK_MAX_KANA + 1] = {};
+    kana[0] = 0x5A5A;  // a miss must clear it
+    int kanaLen = -1;
+    const int found = rk.GetRomaConstruction(P(key), len, kana, kanaLen);
+    const int pos = rk.GetFoundPosition(), cand = rk.GetCandidates();
+    const int scanned = rk.SearchKana(P(key), len, 0);
+    std::string what;
+    for (char16_t c : key) what += std::to_string(static_cast<int>(c)) + " ";
+    if (pos != rk.GetFoundPosition() || cand != rk.GetCandidates())
+        return "key " + what + ": position/candidates " + std::to_string(pos) + "/" +
+               std::to_string(cand) + ", scan gives " + std::to_string(rk.GetFoundPosition()) +
+               "/" + std::to_string(rk.GetCandidates());
+    // A hit copies the kana unless its pair could not hold any.
+    const tag_RomaKanaInfo* t = rk.GetInfo();
+    bool copies = false;
+    if (scanned == 1) {
+        const tag_RomaKanaPair& p = t->pairs[rk.GetFoundPosition()];
+        copies = p.kanaLen >= 1 && p.kanaLen <= RK_MAX_KANA &&
+                 p.offset + p.romaLen + p.kanaLen <= RK_MAX_CHARS;
+    }
+    if (found != (copies ? 1 : 0))
+        return "key " + what + ": found " + std::to_string(found) + ", scan " +
+               std::to_string(scanned);
+    if (!copies) {
+        if (kanaLen != 0 || kana[0] != 0) return "key " + what + ": miss left kana behind";
+        return "";
+    }
+    const tag_RomaKanaPair& p = t->pairs[rk.GetFoundPosition()];
+    if (kanaLen != p.kanaLen ||
+        std::memcmp(kana, &t->chars[p.offset + p.romaLen], p.kanaLen * sizeof(uint16_t)) != 0)
+        return "key " + what + ": kana differ from the entry's";
+    return "";
+}

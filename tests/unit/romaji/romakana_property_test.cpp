@@ -1,10 +1,12 @@
 // Long random sequences of insertions and removals against a plain model of
-// the table; every rule of the block is checked after each step.
+// the table; every rule of the block is checked after each step, and lookups
+// through the engine's index are checked against the plain scan.
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <map>
 #include <random>
+#include <vector>
 
 #include "rk_check.h"
 #include "romakana.h"
@@ -48,7 +50,8 @@ struct Model {
 
 class Sequence {
 public:
-    Sequence(unsigned seed, bool fromDefault, int maxKana) : rng_(seed), maxKana_(maxKana) {
+    Sequence(unsigned seed, bool fromDefault, int maxKana)
+        : rng_(seed), probe_(seed + 1000), maxKana_(maxKana) {
         if (fromDefault) {
             std::memcpy(&table_, &stRKDefault, sizeof(table_));
         } else {
@@ -76,6 +79,7 @@ public:
                 ADD_FAILURE() << "step " << step << ": entries differ from the model";
                 return false;
             }
+            if (!LookupsMatchScan(step)) return false;
             if (step % 200 == 0 && !LookupAll()) return false;
         }
         return true;
@@ -87,14 +91,15 @@ public:
 private:
     bool Chance(int percent) { return static_cast<int>(rng_() % 100) < percent; }
 
-    U16 RandomRomaji() {
+    U16 RandomRomaji() { return RandomRomaji(rng_); }
+    static U16 RandomRomaji(std::mt19937& rng) {
         // Few letters, both cases, markers and a character above 0x7F, so
         // prefixes, case folding and every class of first character occur.
         static const char16_t kChars[] = {u'a', u'b', u'k', u'n', u't', u'y', u'-',
                                           u'A', u'K', 0x1D, 0x1E, 0x1F, 0x100};
         static const int kLen[] = {0, 1, 2, 2, 3, 3, 3, 3, 4, 4, 4, 4, 4, 4, 4, 5};
-        U16 r(static_cast<size_t>(kLen[rng_() % 16]), u'a');
-        for (char16_t& c : r) c = kChars[rng_() % (sizeof(kChars) / sizeof(kChars[0]))];
+        U16 r(static_cast<size_t>(kLen[rng() % 16]), u'a');
+        for (char16_t& c : r) c = kChars[rng() % (sizeof(kChars) / sizeof(kChars[0]))];
         return r;
     }
     U16 RandomKana() {
@@ -109,6 +114,7 @@ private:
 
     void Insert() {
         const U16 roma = RandomRomaji(), kana = RandomKana();
+        last_ = roma;
         const int expected = model_.ExpectedError(roma, kana);
         tag_RomaKanaInfo before;
         std::memcpy(&before, &table_, sizeof(table_));
@@ -136,6 +142,7 @@ private:
         } else {
             roma = RandomRomaji();
         }
+        last_ = roma;
         const U16 key = model_.Key(roma);
         const bool present = roma.size() <= 4 && model_.entries.count(key) == 1;
         tag_RomaKanaInfo before;
@@ -151,8 +158,45 @@ private:
         }
     }
 
+    // The romaji of this step, each of its prefixes and its other case, an
+    // entry and its prefixes, and random keys: the index must find what the
+    // scan finds, with the same position and candidates.
+    bool LookupsMatchScan(int step) {
+        std::vector<U16> keys;
+        auto withPrefixes = [&keys](const U16& r) {
+            for (size_t n = 0; n <= r.size(); ++n) keys.push_back(r.substr(0, n));
+            U16 other = r;
+            for (char16_t& c : other)
+                if (c >= u'a' && c <= u'z')
+                    c = static_cast<char16_t>(c - u'a' + u'A');
+                else if (c >= u'A' && c <= u'Z')
+                    c = static_cast<char16_t>(c - u'A' + u'a');
+            keys.push_back(other);
+        };
+        withPrefixes(last_);
+        if (!model_.entries.empty()) {
+            auto it = model_.entries.begin();
+            std::advance(it, probe_() % model_.entries.size());
+            withPrefixes(it->first);
+        }
+        for (int i = 0; i < 4; ++i) keys.push_back(RandomRomaji(probe_));
+        for (const U16& k : keys) {
+            const std::string fault = LookupFault(rk_, k);
+            if (!fault.empty()) {
+                ADD_FAILURE() << "step " << step << ": " << fault;
+                return false;
+            }
+        }
+        return true;
+    }
+
     bool LookupAll() {
         for (const auto& e : model_.entries) {
+            const std::string fault = LookupFault(rk_, e.first);
+            if (!fault.empty()) {
+                ADD_FAILURE() << fault;
+                return false;
+            }
             uint16_t kana[RK_MAX_KANA];
             int len = 0;
             if (!rk_.GetRomaConstruction(P(e.first), static_cast<int>(e.first.size()), kana, len) ||
@@ -165,7 +209,9 @@ private:
     }
 
     std::mt19937 rng_;
-    int maxKana_;  // short kana let the entry limit come before the store limit
+    std::mt19937 probe_;  // keys to look up, apart from the edits' sequence
+    U16 last_;            // romaji of the last insertion or removal
+    int maxKana_;         // short kana let the entry limit come before the store limit
     tag_RomaKanaInfo table_;
     CRomaKana rk_;
     Model model_;

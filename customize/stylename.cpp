@@ -1,0 +1,104 @@
+// The rename dialog: the selected style's name, and its file for reference.
+#include "styleopsdlg.h"
+
+#include "appshell.h"
+#include "dlgkit.h"
+#include "dlgutil.h"
+#include "resstr.h"
+#include "style_ops.h"
+#include "styledlg.h"
+
+#include <Xm/List.h>
+#include <Xm/TextF.h>
+
+Widget IDC_EDIT_NAME = nullptr;
+Widget IDC_EDIT_FILE = nullptr;
+
+namespace {
+
+enum {
+    WIDTH = 420,
+    HEIGHT = 150,
+    LABEL_X = 20,
+    FIELD_X = 120,
+    FIELD_WIDTH = 280,
+};
+
+TezuDlg dlg;
+bool chg_open = false;
+
+const char* res(int id)
+{
+    const char* t = ResText(id);
+    return t ? t : "";
+}
+
+int ok_check(TezuDlg*)
+{
+    return CChgNameDlg_OnOK();
+}
+
+// The selected item written anew with its marker, and selected again.
+void rewrite_selected()
+{
+    if (IDC_LIST_STYLE == nullptr || sty_sname_idx < 0 || sty_sname_idx >= sty_sname_ct)
+        return;
+    char text[STY_ITEM_SIZE];
+    sty_item_text(sty_sname_idx, text);
+    XmString s = XmStringCreateLocalized(text);
+    XmListReplaceItemsPos(IDC_LIST_STYLE, &s, 1, sty_sname_idx + 1);
+    XmStringFree(s);
+    XmListSelectPos(IDC_LIST_STYLE, sty_sname_idx + 1, False);
+}
+
+}  // namespace
+
+int CChgNameDlg_CChgNameDlg()
+{
+    if (chg_open || sty_sname_idx < 0 || sty_sname_idx >= sty_sname_ct)
+        return 0;
+    Widget parent = ID_STYLE_DLG != nullptr ? ID_STYLE_DLG : first_window;
+    TezuDlgCreate(&dlg, parent, "IDD_CHGNAME", res(3030), WIDTH, HEIGHT, STYLE_NAME_HELP_TOPIC);
+    dlg.on_ok = ok_check;
+    TezuDlgLabel(&dlg, "IDC_STATIC_NAME", res(3074), LABEL_X, 22);
+    IDC_EDIT_NAME = TezuDlgTextField(&dlg, "IDC_EDIT_NAME", FIELD_X, 16, FIELD_WIDTH,
+                                     STYLE_NAME_CHARS);
+    TezuDlgLabel(&dlg, "IDC_STATIC_FILE", res(3085), LABEL_X, 62);
+    IDC_EDIT_FILE = TezuDlgTextField(&dlg, "IDC_EDIT_FILE", FIELD_X, 56, FIELD_WIDTH, 1024);
+    XtVaSetValues(IDC_EDIT_FILE, XmNeditable, False, XmNcursorPositionVisible, False,
+                  XmNtraversalOn, False, nullptr);
+
+    char file[STY_PATH_SIZE];
+    sty_file_component(sty_sfname[sty_sname_idx], file, sizeof file);
+    SetDlgItemText(IDC_EDIT_NAME, sty_sname[sty_sname_idx]);
+    SetDlgItemText(IDC_EDIT_FILE, file);
+
+    chg_open = true;
+    int result = TezuDlgRun(&dlg);
+    chg_open = false;
+    IDC_EDIT_NAME = IDC_EDIT_FILE = nullptr;
+    return result == 1 ? 1 : 0;
+}
+
+int CChgNameDlg_OnOK()
+{
+    char name[STY_NAME_SIZE];
+    int len = TezuDlgGetText(IDC_EDIT_NAME, name, sizeof name);
+    int refusal = styr_check(len < 0 ? nullptr : name);
+    if (refusal != STYR_OK) {
+        StyOpMessage m = styr_message(refusal);
+        MessageBox(dlg.board, m.text, m.title);
+        return 0;
+    }
+    styr_rename(name);
+    rewrite_selected();
+    return 1;
+}
+
+void CChgNameDlg_EndOpen()
+{
+    if (chg_open) {
+        StyleOpsDlg_CloseBox(dlg.board);
+        TezuDlgEnd(&dlg, 0);
+    }
+}

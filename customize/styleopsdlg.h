@@ -1,0 +1,57 @@
+// Dialogs of the style operations opened from the style list window: add
+// (with the remote file dialog for browsing), delete with its question,
+// rename, and the shipped-style question asked by the customizers.
+#pragma once
+
+#include <Xm/Xm.h>
+
+// Add dialog widgets, named by control id; null while it is closed.
+extern Widget IDC_RADIO_NEW;        // "新規作成し追加"
+extern Widget IDC_RADIO_EXIST;      // "既存スタイルファイルの追加"
+extern Widget IDC_EDIT_STYLENAME;   // style name (30 characters)
+extern Widget IDC_EDIT_STYLEFILE;   // style file
+extern Widget IDC_BUTTON_REF;       // "参照..."
+extern Widget IDC_COMBO_KEY;        // key model list
+extern Widget IDC_COMBO_RMJ;        // romaji model list
+extern Widget IDC_REMOTE_FILE;      // the add dialog's remote file dialog
+// Rename dialog widgets.
+extern Widget IDC_EDIT_NAME;        // new style name (30 characters)
+extern Widget IDC_EDIT_FILE;        // last component of the style file, display only
+
+enum {
+    STYLE_ADD_HELP_TOPIC = 9,
+    STYLE_NAME_HELP_TOPIC = 10,
+    NEW_STYLE_HELP_TOPIC = 24,
+    STYLE_NAME_CHARS = 30,
+};
+
+// The add dialog ("追加..."): runs until it closes; 1 after an add.
+int CStyleAddDlg_CStyleAddDlg();
+// Its 了解: 1 added, 0 refused with a message, -1 request sent and the
+// answer pending (also while an earlier answer is still pending).
+int stya_style_add(Widget window);
+// The list after an insertion: rebuilt, first item selected, buttons.
+void stya_lbox_add();
+
+// "削除": asks, then deletes the selected style. 1 when it was deleted.
+int StyleSelectDel(Widget list);
+
+// The rename dialog ("名称変更..."): 1 after a rename.
+int CChgNameDlg_CChgNameDlg();
+// Its 了解: 1 renamed, 0 refused with a message.
+int CChgNameDlg_OnOK();
+// Closes an open rename dialog as cancelled.
+void CChgNameDlg_EndOpen();
+
+// The shipped-style question dialog: 1 for "上書き保存", 0 for "取消し".
+int CNewStyleDlg_Ask(void* parent, const char* text);
+
+// Plugs the dialogs into the style list window's buttons and the engine's
+// add-style and directory answers.
+void StyleOpsDlg_Connect();
+// A new showing or the end of one: open style dialogs close as cancelled
+// (a message box up over one is answered first, so its wait ends), an
+// awaited add-style answer is no longer wanted.
+void StyleOpsDlg_EndAll();
+// Answers a message box up under board as its last button would.
+void StyleOpsDlg_CloseBox(Widget board);
