@@ -10,6 +10,7 @@
 #include "engine_msg.h"
 #include "resstr.h"
 #include "style_file.h"
+#include "ut_filelib.h"
 #include "ut_strlib.h"
 
 int fl_GenkeiCheck = 1;
@@ -217,6 +218,10 @@ int stya_add_style_reply(const char* name, const char* path, int status) {
     if (!stya_add_sub(name, path)) return STYA_REPLY_FAILED;
     fl_styadd = 1;
     return STYA_REPLY_ADDED;
+}
+
+StyOpMessage stya_failure_message(const char* path) {
+    return {res(3050), res(find_file(path) == 0 ? 3101 : 3045)};
 }
 
 void stya_browse_dir(char* dir, size_t size) {

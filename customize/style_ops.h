@@ -74,6 +74,9 @@ enum {
 };
 // Answer to the add-style request: status 1 or 2 inserts (name, path).
 int stya_add_style_reply(const char* name, const char* path, int status);
+// Why the server made no style file at path: the file is there already, or
+// it could not be made.
+StyOpMessage stya_failure_message(const char* path);
 
 // Folder the browse button lists: the current style file's folder, or
 // TezuFolderPath when there is no current style or its path has no "/".

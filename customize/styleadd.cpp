@@ -153,8 +153,9 @@ void refuse(const StyOpMessage& m)
 
 void add_style_answer(int result, const char* name, const char* path)
 {
-    if (stya_add_style_reply(name, path, result) != STYA_REPLY_ADDED)
-        return;
+    int reply = stya_add_style_reply(name, path, result);
+    if (reply == STYA_REPLY_FAILED) refuse(stya_failure_message(path));
+    if (reply != STYA_REPLY_ADDED) return;
     stya_lbox_add();
     TezuDlgEnd(&dlg, 1);
 }

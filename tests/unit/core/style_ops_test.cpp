@@ -7,10 +7,12 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <unistd.h>
 #include <string>
 #include <vector>
 
 #include "engine_msg.h"
+#include "resstr.h"
 
 namespace {
 
@@ -325,6 +327,15 @@ TEST_F(StyleOps, AddStyleRequestAndItsAnswer) {
     // An answer to another request leaves ours awaited.
     EXPECT_EQ(stya_add_style_reply("X", "/u/x.sty", 1), STYA_REPLY_IGNORED);
     EXPECT_EQ(stya_awaiting(), 1);
+    // A failure says why: the file is there already, or it could not be made.
+    char existing[] = "/tmp/tezu-styleops-XXXXXX";
+    int fd = mkstemp(existing);
+    ASSERT_GE(fd, 0);
+    close(fd);
+    EXPECT_STREQ(stya_failure_message(existing).text, "スタイルファイルはすでに存在します");
+    unlink(existing);
+    EXPECT_STREQ(stya_failure_message(existing).text, "スタイルを追加できませんでした");
+    EXPECT_STREQ(stya_failure_message(existing).title, ResText(3050));
     // A failure changes nothing.
     EXPECT_EQ(stya_add_style_reply("N", "/u/n.sty", 0), STYA_REPLY_FAILED);
     EXPECT_EQ(stya_awaiting(), 0);
