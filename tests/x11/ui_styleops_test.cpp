@@ -404,6 +404,9 @@ TEST_F(StyleOpsUi, AddNewStyleFollowsTheServersAnswer)
     load("B", {"A", "B"});
     size_t sent_after_ok = 0, sent_after_second_ok = 0;
     bool busy_while_waiting = false, open_after_failure = false, open_after_stray = false;
+    Widget board = nullptr;
+    Box failure;
+    std::function<void()> deliver_failure = [&] { reply({2307, 0}, {"New", file("new")}); };
     UiScript script({
         [&] {
             if (add_board() == nullptr)
@@ -422,7 +425,17 @@ TEST_F(StyleOpsUi, AddNewStyleFollowsTheServersAnswer)
         [&] {
             reply({2307, 1}, {"Other", "/x/other.sty"});  // not our request
             open_after_stray = add_board() != nullptr;
-            reply({2307, 0}, {"New", file("new")});
+            board = add_board();
+            // The failure opens a box; deliver it from its own timer so the
+            // next step can answer the box.
+            XtAppAddTimeOut(
+                AppContext, 1,
+                [](XtPointer f, XtIntervalId*) { (*static_cast<std::function<void()>*>(f))(); },
+                &deliver_failure);
+            return true;
+        },
+        answer_box(&board, &failure),
+        [&] {
             open_after_failure = add_board() != nullptr;
             ui_press(add("IDOK"));
             return true;
@@ -442,6 +455,8 @@ TEST_F(StyleOpsUi, AddNewStyleFollowsTheServersAnswer)
     EXPECT_EQ(sent_after_second_ok, 1u);
     EXPECT_TRUE(open_after_stray);
     EXPECT_TRUE(open_after_failure);
+    EXPECT_EQ(failure.title, "スタイルの追加");
+    EXPECT_EQ(failure.text, "スタイルを追加できませんでした");  // the server made no file
     ASSERT_EQ(sent.size(), 2u) << "了解 again after the failure asks again";
     EXPECT_EQ(add_board(), nullptr);
     EXPECT_FALSE(DtBusyIsOn());
