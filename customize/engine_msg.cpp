@@ -1,5 +1,6 @@
 // Message building and reply dispatch for the link to the input method server.
 #include "engine_msg.h"
+#include "profile_names.h"
 
 #include <cstdio>
 #include <cstring>
@@ -21,12 +22,6 @@ EngineHooks engine_hooks = {};
 
 namespace {
 
-const char kSecStyle[] = "スタイル";
-const char kKeyCurrent[] = "現在のスタイル";
-const char kSecCustom[] = "カスタマイズ";
-const char kKeyKey[] = "キー";
-const char kKeyRomaji[] = "ローマ字";
-const char kKeyShiftRule[] = "ローマ字シフトキー自動英字入力";
 
 // Outgoing strings are only read by the sender; its signature is not const.
 int send_msg(int* ints, int ni, const char* const* strs, int ns) {
@@ -158,14 +153,14 @@ int conf_style_info_request() {
     const char* strs[3 + STY_SLOTS];
     strs[0] = pTezuPrivateInifile;
     strs[1] = kSecStyle;
-    strs[2] = kKeyCurrent;
+    strs[2] = kKeyCurrentStyle;
     for (int n = 1; n <= STY_SLOTS; ++n) strs[2 + n] = slot_key(n);
     return send_msg(ints, 3, strs, 3 + STY_SLOTS);
 }
 
 int current_sty_key_romaji_request() {
     int ints[3] = {EA_CUSTOMIZER_READ_USERINFO, 3, REQ_CURRENT_STY_KEY_ROMAJI};
-    const char* strs[5] = {current_style_file(), kSecCustom, kKeyKey, kKeyRomaji, kKeyShiftRule};
+    const char* strs[5] = {current_style_file(), kSecCustomize, kKeyKeyTable, kKeyRomajiTable, kKeyShiftRule};
     return send_msg(ints, 3, strs, 5);
 }
 
@@ -189,7 +184,7 @@ int conf_style_info_write() {
     const char* strs[2 + 2 * (1 + STY_SLOTS)];
     strs[0] = pTezuPrivateInifile;
     strs[1] = kSecStyle;
-    strs[2] = kKeyCurrent;
+    strs[2] = kKeyCurrentStyle;
     strs[3] = (sty_nowstyle_idx >= 0 && sty_nowstyle_idx < STY_SLOTS) ? sty_sname[sty_nowstyle_idx]
                                                                        : "";
     for (int n = 1; n <= STY_SLOTS; ++n) {
@@ -207,7 +202,7 @@ int current_sty_key_write() {
         return 0;
     }
     int ints[2] = {EA_CUSTOMIZER_WRITE_USERINFO, 1};
-    const char* strs[4] = {current_style_file(), kSecCustom, kKeyKey, text};
+    const char* strs[4] = {current_style_file(), kSecCustomize, kKeyKeyTable, text};
     return send_msg(ints, 2, strs, 4);
 }
 
@@ -220,7 +215,7 @@ int current_sty_romaji_write() {
         return 0;
     }
     int ints[2] = {EA_CUSTOMIZER_WRITE_USERINFO, 2};
-    const char* strs[6] = {current_style_file(), kSecCustom, kKeyRomaji, text, kKeyShiftRule, rule};
+    const char* strs[6] = {current_style_file(), kSecCustomize, kKeyRomajiTable, text, kKeyShiftRule, rule};
     return send_msg(ints, 2, strs, 6);
 }
 

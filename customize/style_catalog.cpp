@@ -1,6 +1,7 @@
 // The style catalogue: loading from the server's reply, list texts, change
 // test, and the look-ups that read the settings file directly.
 #include "style_catalog.h"
+#include "profile_names.h"
 
 #include <libgen.h>
 #include <pwd.h>
@@ -40,20 +41,10 @@ int style_flg = 0;
 
 namespace {
 
-const char kSecEnv[] = "環境";
-const char kSecStyle[] = "スタイル";
-const char kKeyCurrent[] = "現在のスタイル";
 const char kIniId[] = "TEZU12";
 const char kVersion[] = "4.00";
 
 enum { PATH_BUF = 4096 };
-
-// Bounded copy that always terminates dst (size bytes).
-void copy_str(char* dst, const char* src, size_t size) {
-    size_t n = strnlen(src, size - 1);
-    memcpy(dst, src, n);
-    dst[n] = '\0';
-}
 
 bool slot_ok(int slot) { return slot >= 0 && slot < STY_SLOTS; }
 
@@ -61,11 +52,11 @@ bool slot_ok(int slot) { return slot >= 0 && slot < STY_SLOTS; }
 // copies.
 void copy_current_to_editors() {
     int cur = slot_ok(sty_nowstyle_idx) ? sty_nowstyle_idx : 0;
-    copy_str(style_name, sty_sname[cur], STY_NAME_SIZE);
-    copy_str(sty_sname_key_save, sty_sname[cur], STY_NAME_SIZE);
-    copy_str(sty_sname_rmj_save, sty_sname[cur], STY_NAME_SIZE);
-    copy_str(sty_sfname_key_save, sty_sfname[cur], STY_PATH_SIZE);
-    copy_str(sty_sfname_rmj_save, sty_sfname[cur], STY_PATH_SIZE);
+    aut_strlcpy(style_name, sty_sname[cur], STY_NAME_SIZE);
+    aut_strlcpy(sty_sname_key_save, sty_sname[cur], STY_NAME_SIZE);
+    aut_strlcpy(sty_sname_rmj_save, sty_sname[cur], STY_NAME_SIZE);
+    aut_strlcpy(sty_sfname_key_save, sty_sfname[cur], STY_PATH_SIZE);
+    aut_strlcpy(sty_sfname_rmj_save, sty_sfname[cur], STY_PATH_SIZE);
 }
 
 void copy_slots(char (*names)[STY_NAME_SIZE], char (*paths)[STY_PATH_SIZE]) {
@@ -77,10 +68,10 @@ void copy_slots(char (*names)[STY_NAME_SIZE], char (*paths)[STY_PATH_SIZE]) {
 int check_version(const char* path, const char* id, size_t id_len) {
     char idcode[32];
     char version[32];
-    if (GetPrivateProfileString(kSecEnv, "IDCode", "", idcode, sizeof idcode, path) <= 0 ||
+    if (GetPrivateProfileString(kSecEnv, kKeyIdCode, "", idcode, sizeof idcode, path) <= 0 ||
         idcode[0] == '\0')
         return 0;
-    if (GetPrivateProfileString(kSecEnv, "Version", "", version, sizeof version, path) <= 0 ||
+    if (GetPrivateProfileString(kSecEnv, kKeyVersion, "", version, sizeof version, path) <= 0 ||
         version[0] == '\0')
         return 0;
     return strncmp(idcode, id, id_len) == 0 && strcmp(version, kVersion) == 0;
@@ -111,8 +102,8 @@ const char* inifilename() {
 const char* folderpath(const char* path) {
     static char dir[PATH_BUF];
     char work[PATH_BUF];
-    copy_str(work, path ? path : "", sizeof work);
-    copy_str(dir, dirname(work), sizeof dir);
+    aut_strlcpy(work, path ? path : "", sizeof work);
+    aut_strlcpy(dir, dirname(work), sizeof dir);
     return dir;
 }
 
@@ -149,7 +140,7 @@ void sty_slot_key(char* dst, int number) {
     cnvNoToZenstr(digits, number);
     size_t p = sizeof kSecStyle - 1;
     memcpy(dst, kSecStyle, p);
-    copy_str(dst + p, digits, STY_SLOT_KEY_SIZE - p);
+    aut_strlcpy(dst + p, digits, STY_SLOT_KEY_SIZE - p);
 }
 
 void sty_catalog_load(const char* const* values, const int* lens) {
@@ -200,7 +191,7 @@ void sty_set_current_from_selection() {
 
 void sty_item_text(int slot, char* dst) {
     memcpy(dst, slot == sty_nowstyle_idx ? " * " : "   ", 3);
-    copy_str(dst + 3, slot_ok(slot) ? sty_sname[slot] : "", STY_ITEM_SIZE - 3);
+    aut_strlcpy(dst + 3, slot_ok(slot) ? sty_sname[slot] : "", STY_ITEM_SIZE - 3);
 }
 
 int sty_list_items(char items[STY_SLOTS][STY_ITEM_SIZE]) {
@@ -233,7 +224,7 @@ void sty_entry_text(int slot, char* dst) {
     size_t n = strnlen(sty_sname[slot], STY_NAME_MAX);
     memcpy(dst, sty_sname[slot], n);
     dst[n] = ',';
-    copy_str(dst + n + 1, sty_sfname[slot], STY_PATH_SIZE);
+    aut_strlcpy(dst + n + 1, sty_sfname[slot], STY_PATH_SIZE);
 }
 
 int checkInifileVersion(const char* path) { return check_version(path, kIniId, 4); }
@@ -256,14 +247,14 @@ int getStyleInfoFromIni(int number, char* name_out, char* path_out) {
 
 int getCurrentStyleInfoFromIni(const char* file, char* name_out, char* path_out) {
     char current[STY_NAME_SIZE + 1];
-    int len = GetPrivateProfileString(kSecStyle, kKeyCurrent, "", current, sizeof current, file);
+    int len = GetPrivateProfileString(kSecStyle, kKeyCurrentStyle, "", current, sizeof current, file);
     if (len <= 0 || len > STY_NAME_MAX) return 0;
     for (int n = 1; n <= STY_SLOTS; ++n) {
         char name[STY_NAME_SIZE];
         char path[STY_PATH_SIZE];
         if (!getStyleInfoFromIni(n, name, path) || strcmp(name, current) != 0) continue;
-        if (name_out) copy_str(name_out, name, STY_NAME_SIZE);
-        if (path_out) copy_str(path_out, path, STY_PATH_SIZE);
+        if (name_out) aut_strlcpy(name_out, name, STY_NAME_SIZE);
+        if (path_out) aut_strlcpy(path_out, path, STY_PATH_SIZE);
         return n;
     }
     return 0;
@@ -275,7 +266,7 @@ int getChkCurrentStyleFromIni(const char* file, char* name_out, char* path_out) 
     if (!getCurrentStyleInfoFromIni(file, name, path)) return 0;
     if (find_file(path) != 0) return 0;
     if (!IsSetfileVer(path)) return 0;
-    if (name_out) copy_str(name_out, name, STY_NAME_SIZE);
-    if (path_out) copy_str(path_out, path, STY_PATH_SIZE);
+    if (name_out) aut_strlcpy(name_out, name, STY_NAME_SIZE);
+    if (path_out) aut_strlcpy(path_out, path, STY_PATH_SIZE);
     return 1;
 }

@@ -1,4 +1,5 @@
 #include "style_file.h"
+#include "profile_names.h"
 
 #include <cstring>
 
@@ -21,7 +22,6 @@ const STDSTYLE std_Style[STD_STYLE_COUNT] = {
 };
 
 namespace {
-const char kEnvSection[] = "環境";
 const char kIdCode[] = "TEZUSTYLE12";
 const size_t kIdCompare = 9;  // "TEZUSTYLE": the version digits are not compared
 const char kVersion[] = "4.00";
@@ -30,11 +30,11 @@ const char kVersion[] = "4.00";
 int IsSetfileVer(const char* path) {
     char id[32];
     char version[32];
-    if (GetPrivateProfileString(kEnvSection, "IDCode", "", id, sizeof(id), path) <= 0 ||
+    if (GetPrivateProfileString(kSecEnv, kKeyIdCode, "", id, sizeof(id), path) <= 0 ||
         id[0] == '\0') {
         return 0;
     }
-    if (GetPrivateProfileString(kEnvSection, "Version", "", version, sizeof(version), path) <= 0 ||
+    if (GetPrivateProfileString(kSecEnv, kKeyVersion, "", version, sizeof(version), path) <= 0 ||
         version[0] == '\0') {
         return 0;
     }

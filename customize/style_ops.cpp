@@ -41,13 +41,6 @@ const char* res(int id) {
     return t ? t : "";
 }
 
-// Bounded copy that always terminates dst (size bytes).
-void copy_str(char* dst, const char* src, size_t size) {
-    size_t n = strnlen(src, size - 1);
-    memcpy(dst, src, n);
-    dst[n] = '\0';
-}
-
 // Control characters would break the settings file's lines.
 bool has_control(const char* s) {
     for (const unsigned char* p = reinterpret_cast<const unsigned char*>(s); *p; ++p)
@@ -170,10 +163,10 @@ int stya_add_sub(const char* name, const char* path) {
     bool first = sty_sname_ct == 0;
     for (int i = sty_sname_ct; i >= 1; --i) move_slot(i, i - 1);
     clear_slot(0);
-    copy_str(sty_sname[0], name, STY_NAME_SIZE);
-    copy_str(sty_sfname[0], path, STY_PATH_SIZE);
-    copy_str(sty_sname_save[0], name, STY_NAME_SIZE);
-    copy_str(sty_sfname_save[0], path, STY_PATH_SIZE);
+    aut_strlcpy(sty_sname[0], name, STY_NAME_SIZE);
+    aut_strlcpy(sty_sfname[0], path, STY_PATH_SIZE);
+    aut_strlcpy(sty_sname_save[0], name, STY_NAME_SIZE);
+    aut_strlcpy(sty_sfname_save[0], path, STY_PATH_SIZE);
     ++sty_sname_ct;
     sty_sname_idx = 0;
     fl_nonlist = 0;
@@ -190,8 +183,8 @@ int stya_add_sub(const char* name, const char* path) {
 int stya_send_add(const char* name, const char* path, int key_no, int rmj_no) {
     if (!stya_add_style_request(name, path, stya_model_file(key_no), stya_model_file(rmj_no)))
         return 0;
-    copy_str(pending_name, name, sizeof pending_name);
-    copy_str(pending_path, path, sizeof pending_path);
+    aut_strlcpy(pending_name, name, sizeof pending_name);
+    aut_strlcpy(pending_path, path, sizeof pending_path);
     pending = 1;
     waiting_reply_add_style = 1;
     busy_on();
@@ -229,7 +222,7 @@ void stya_browse_dir(char* dir, size_t size) {
     if (fl_nowstyle && in_catalogue(sty_nowstyle_idx)) path = sty_sfname[sty_nowstyle_idx];
     size_t after = after_last_slash(path);
     if (after == 0) {
-        copy_str(dir, TezuFolderPath, size);
+        aut_strlcpy(dir, TezuFolderPath, size);
         return;
     }
     size_t n = after > 1 ? after - 1 : 1;  // "/x.sty" lies in "/"
@@ -312,17 +305,17 @@ StyOpMessage styr_message(int refusal) {
 void styr_rename(const char* name) {
     int sel = sty_sname_idx;
     if (!in_catalogue(sel)) return;
-    copy_str(sty_sname[sel], name, STY_NAME_SIZE);
-    copy_str(sty_sname_save[sel], name, STY_NAME_SIZE);
+    aut_strlcpy(sty_sname[sel], name, STY_NAME_SIZE);
+    aut_strlcpy(sty_sname_save[sel], name, STY_NAME_SIZE);
     if (sel == sty_nowstyle_idx) {
-        copy_str(style_name, name, STY_NAME_SIZE);
-        copy_str(sty_sname_key_save, name, STY_NAME_SIZE);
-        copy_str(sty_sname_rmj_save, name, STY_NAME_SIZE);
+        aut_strlcpy(style_name, name, STY_NAME_SIZE);
+        aut_strlcpy(sty_sname_key_save, name, STY_NAME_SIZE);
+        aut_strlcpy(sty_sname_rmj_save, name, STY_NAME_SIZE);
     }
 }
 
 void sty_file_component(const char* path, char* out, size_t size) {
-    copy_str(out, path + after_last_slash(path), size);
+    aut_strlcpy(out, path + after_last_slash(path), size);
 }
 
 void CNewStyleDlg_Text(char* text, size_t size) {

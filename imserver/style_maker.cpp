@@ -1,4 +1,5 @@
 #include "style_maker.h"
+#include "profile_names.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -18,12 +19,6 @@
 
 namespace {
 
-const char kCustomSection[] = "カスタマイズ";
-const char kKeyEntry[] = "キー";
-const char kRomajiEntry[] = "ローマ字";
-const char kShiftEntry[] = "ローマ字シフトキー自動英字入力";
-const char kShiftOn[] = "する";
-const char kShiftOff[] = "しない";
 
 // Catalogue limits of the settings file.
 const size_t kNameMax = 120;
@@ -32,7 +27,7 @@ const size_t kEntryMax = 376;
 
 std::string ReadEntry(const char* path, const char* key) {
     std::vector<char> buf(PROFILE_READ_LINE);
-    int n = GetPrivateProfileString(kCustomSection, key, "", buf.data(),
+    int n = GetPrivateProfileString(kSecCustomize, key, "", buf.data(),
                                     static_cast<int>(buf.size()), path);
     return std::string(buf.data(), n > 0 ? static_cast<size_t>(n) : 0);
 }
@@ -58,7 +53,7 @@ StyleData FactoryStyleData() {
     static char romaji_text[RK_TEXT_BUFFER];
     n = RmjTextWrite(&stRKDefault, romaji_text, sizeof romaji_text);
     d.romaji.assign(romaji_text, n > 0 ? static_cast<size_t>(n) : 0);
-    d.shift = kShiftOff;
+    d.shift = kShiftRuleOff;
     return d;
 }
 
@@ -66,13 +61,13 @@ void ReadStyleData(const char* path, int want_key, int want_romaji, StyleData* d
     StyleData factory = FactoryStyleData();
     int usable = IsSetfileVer(path);
     if (want_key) {
-        d->key = usable ? ReadEntry(path, kKeyEntry) : std::string();
+        d->key = usable ? ReadEntry(path, kKeyKeyTable) : std::string();
         if (d->key.empty()) d->key = factory.key;
     }
     if (want_romaji) {
-        d->romaji = usable ? ReadEntry(path, kRomajiEntry) : std::string();
+        d->romaji = usable ? ReadEntry(path, kKeyRomajiTable) : std::string();
         if (d->romaji.empty()) d->romaji = factory.romaji;
-        d->shift = usable && ReadEntry(path, kShiftEntry) == kShiftOn ? kShiftOn : kShiftOff;
+        d->shift = usable && ReadEntry(path, kKeyShiftRule) == kShiftRuleOn ? kShiftRuleOn : kShiftRuleOff;
     }
 }
 
@@ -83,11 +78,11 @@ std::string StyleFileText(const StyleData& d) {
     t += "Version=4.00\n";
     t += "Revision=1.00\n";
     t += "\n[";
-    t += kCustomSection;
+    t += kSecCustomize;
     t += "]\n";
-    t += std::string(kKeyEntry) + "=" + d.key + "\n";
-    t += std::string(kRomajiEntry) + "=" + d.romaji + "\n";
-    t += std::string(kShiftEntry) + "=" + d.shift + "\n";
+    t += std::string(kKeyKeyTable) + "=" + d.key + "\n";
+    t += std::string(kKeyRomajiTable) + "=" + d.romaji + "\n";
+    t += std::string(kKeyShiftRule) + "=" + d.shift + "\n";
     return t;
 }
 

@@ -24,6 +24,14 @@ char* aut_strncpy(char* dst, const char* src, size_t n) {
     return dst;
 }
 
+char* aut_strlcpy(char* dst, const char* src, size_t size) {
+    if (size == 0) return dst;
+    size_t i = 0;
+    for (; i + 1 < size && src[i] != 0; i++) dst[i] = src[i];
+    dst[i] = 0;
+    return dst;
+}
+
 char* aut_strcat(char* dst, const char* src) {
     aut_strcpy(dst + aut_strlen(dst), src);
     return dst;

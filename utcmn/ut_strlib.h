@@ -7,6 +7,8 @@ size_t aut_strlen(const char* s);
 char* aut_strcpy(char* dst, const char* src);
 // Copies at most n bytes, pads with NUL up to n; no terminator when src has n bytes or more.
 char* aut_strncpy(char* dst, const char* src, size_t n);
+// Copies at most size - 1 bytes and always terminates (nothing when size is 0).
+char* aut_strlcpy(char* dst, const char* src, size_t size);
 char* aut_strcat(char* dst, const char* src);
 int aut_strcmp(const char* a, const char* b);
 int aut_strncmp(const char* a, const char* b, size_t n);

@@ -1,4 +1,5 @@
 #include "key_store.h"
+#include "profile_names.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -26,8 +27,6 @@ namespace {
 
 enum { IDS_KEY_CUSTOMIZE = 10, IDS_NO_MEMORY = 3006 };
 
-const char kSection[] = "カスタマイズ";
-const char kEntry[] = "キー";
 
 // Bounded copy that tolerates src == dst.
 void CopyName(char* dst, const char* src, size_t size) {
@@ -122,7 +121,7 @@ int ReadKeyTbl3ex(void* parent, FKEYINDEX* index, FKEYASSIGNDATA* records, int e
         return 0;
     }
     int ok = 0;
-    if (GetPrivateProfileString(kSection, kEntry, "", text, KEY_TEXT_BUF, path) > 0 &&
+    if (GetPrivateProfileString(kSecCustomize, kKeyKeyTable, "", text, KEY_TEXT_BUF, path) > 0 &&
         text[0] != '\0') {
         *index = FKEYINDEX();
         std::memset(records, 0, sizeof(FKEYASSIGNDATA) * KEY_TABLE_MAX);

@@ -1,5 +1,6 @@
 // Romaji table copies and their loading and saving.
 #include "romaji_store.h"
+#include "profile_names.h"
 
 #include <cstdio>
 #include <cstring>
@@ -20,8 +21,6 @@ char rmj_sty_path[RMJ_STY_PATH_BUF];
 
 namespace {
 
-const char kSection[] = "カスタマイズ";
-const char kRomajiKey[] = "ローマ字";
 
 void CopyName(char* dst, size_t size, const char* src) {
     if (src == nullptr) src = "";
@@ -58,7 +57,7 @@ int setCstmRomaji(int mode, const char* name, const char* file) {
     if (IsSetfileVer(file) != 1) return 0;
 
     static char text[RK_TEXT_BUFFER];
-    GetPrivateProfileString(kSection, kRomajiKey, "", text, sizeof(text), file);
+    GetPrivateProfileString(kSecCustomize, kKeyRomajiTable, "", text, sizeof(text), file);
     if (text[0] == '\0') return 0;
     static tag_RomaKanaInfo scratch;
     if (!ParseUsable(text, &scratch)) {

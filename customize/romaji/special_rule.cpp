@@ -1,6 +1,7 @@
 // Special romaji rules: the shift-key setting and the marker entries that
 // stand for the other rules.
 #include "special_rule.h"
+#include "profile_names.h"
 
 #include <cstring>
 
@@ -11,10 +12,6 @@ int special_rule_item_save[SPECIAL_RULE_WORDS];
 
 namespace {
 
-const char kSection[] = "カスタマイズ";
-const char kShiftKey[] = "ローマ字シフトキー自動英字入力";
-const char kOn[] = "する";
-const char kOff[] = "しない";
 
 // One rule entry in the byte form of the table: romaji with its markers,
 // kana as half-width katakana bytes.
@@ -57,22 +54,22 @@ void read_styfile_specialrule(const char* file) {
     if (file == nullptr) return;
     // Room for the whole entry line, so a normal value raises no diagnostic.
     char value[64];
-    GetPrivateProfileString(kSection, kShiftKey, "", value, sizeof(value), file);
-    if (value[0] != '\0' && std::strcmp(value, kOn) == 0) special_rule_item[SR_SHIFT_ATOZ] = 1;
+    GetPrivateProfileString(kSecCustomize, kKeyShiftRule, "", value, sizeof(value), file);
+    if (value[0] != '\0' && std::strcmp(value, kShiftRuleOn) == 0) special_rule_item[SR_SHIFT_ATOZ] = 1;
 }
 
 void set_current_sty_romaji_special_rule(const char* value, int length) {
     init_special_rule_item();
     if (value != nullptr && length > 0) {
         const size_t n = strnlen(value, static_cast<size_t>(length));
-        if (n == sizeof(kOn) - 1 && std::memcmp(value, kOn, n) == 0)
+        if (n == sizeof(kShiftRuleOn) - 1 && std::memcmp(value, kShiftRuleOn, n) == 0)
             special_rule_item[SR_SHIFT_ATOZ] = 1;
     }
     saveSpecialRuleItem();
 }
 
 int get_current_sty_romaji_special_rule(char* buffer, int size) {
-    const char* text = special_rule_item[SR_SHIFT_ATOZ] ? kOn : kOff;
+    const char* text = special_rule_item[SR_SHIFT_ATOZ] ? kShiftRuleOn : kShiftRuleOff;
     const size_t n = std::strlen(text);
     if (buffer == nullptr || size <= 0) return 0;
     if (static_cast<size_t>(size) < n + 1) {

@@ -15,9 +15,27 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <string>
 #include <vector>
 
 // Opens the display and the application shell once; false without DISPLAY.
+// Messages the window sent, recorded by fake_send in place of the X link.
+struct Sent {
+    std::vector<int> ints;
+    std::vector<std::string> strings;
+};
+inline std::vector<Sent> sent;
+
+inline int fake_send(int* ints, int ni, char** strings, int ns)
+{
+    Sent m;
+    m.ints.assign(ints, ints + ni);
+    for (int i = 0; i < ns; i++)
+        m.strings.push_back(strings[i]);
+    sent.push_back(m);
+    return 1;
+}
+
 inline bool ui_open()
 {
     static bool opened = false;

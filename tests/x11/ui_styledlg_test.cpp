@@ -16,22 +16,6 @@
 
 namespace {
 
-struct Sent {
-    std::vector<int> ints;
-    std::vector<std::string> strings;
-};
-std::vector<Sent> sent;
-
-int fake_send(int* ints, int ni, char** strings, int ns)
-{
-    Sent m;
-    m.ints.assign(ints, ints + ni);
-    for (int i = 0; i < ns; i++)
-        m.strings.push_back(strings[i]);
-    sent.push_back(m);
-    return 1;
-}
-
 int key_dirty = 0;
 int romaji_dirty = 0;
 int fake_key_changed() { return key_dirty; }

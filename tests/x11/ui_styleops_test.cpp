@@ -26,22 +26,6 @@
 
 namespace {
 
-struct Sent {
-    std::vector<int> ints;
-    std::vector<std::string> strings;
-};
-std::vector<Sent> sent;
-
-int fake_send(int* ints, int ni, char** strings, int ns)
-{
-    Sent m;
-    m.ints.assign(ints, ints + ni);
-    for (int i = 0; i < ns; i++)
-        m.strings.push_back(strings[i]);
-    sent.push_back(m);
-    return 1;
-}
-
 Widget find(const char* path)
 {
     return XtNameToWidget(first_window, path);

@@ -40,6 +40,26 @@ TEST(StrLib, CopyAppendLength) {
     EXPECT_EQ(std::string(m, 5), "XY\xFF\xFF" "e");
 }
 
+TEST(StrLib, StrlcpyCutsAndAlwaysTerminates) {
+    struct Case {
+        const char* src;
+        size_t size;
+        std::string want;  // what dst holds; the guard byte after size stays 'G'
+    } cases[] = {
+        {"abc", 8, "abc"}, {"abc", 4, "abc"}, {"abcd", 4, "abc"}, {"abc", 1, ""}, {"", 3, ""},
+    };
+    for (const Case& c : cases) {
+        char buf[10];
+        std::memset(buf, 'G', sizeof buf);
+        EXPECT_EQ(aut_strlcpy(buf, c.src, c.size), buf);
+        EXPECT_EQ(std::string(buf), c.want);
+        EXPECT_EQ(buf[c.size], 'G') << c.src << " " << c.size;
+    }
+    char untouched = 'G';
+    aut_strlcpy(&untouched, "abc", 0);
+    EXPECT_EQ(untouched, 'G');
+}
+
 int sign(int v) {
     return (v > 0) - (v < 0);
 }
