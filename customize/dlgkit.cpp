@@ -71,8 +71,12 @@ void TezuDlgCreate(TezuDlg* dlg, Widget parent, const char* name, const char* dl
     XtAddCallback(dlg->shell, XmNdestroyCallback, shell_destroyed, dlg);
 
     XmString t = TezuXmString(dlg_title);
+    // The default button's frame is drawn around 了解, outside the button's
+    // own size: give the bottom row that much room to the board's edges.
+    const int frame_room = 8;
     dlg->board = XtVaCreateWidget(
-        name, xmBulletinBoardWidgetClass, dlg->shell, XmNwidth, width, XmNheight, height,
+        name, xmBulletinBoardWidgetClass, dlg->shell, XmNwidth, width + frame_room, XmNheight,
+        height + frame_room,
         XmNresizePolicy, XmRESIZE_NONE, XmNnoResize, True, XmNautoUnmanage, False,
         XmNdialogStyle, XmDIALOG_FULL_APPLICATION_MODAL, XmNdialogTitle, t, XmNmarginWidth, 0,
         XmNmarginHeight, 0, nullptr);
