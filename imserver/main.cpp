@@ -62,7 +62,8 @@ void Usage(FILE* f) {
             "  --log FILE         append one JSON line per message to FILE\n"
             "  --exit-after-done  end after the first done message\n"
             "  --display NAME     X display (default $DISPLAY)\n"
-            "  --verbose          report on standard output\n",
+            "  --verbose          report on standard output\n"
+            "signals: SIGUSR1 sends start, SIGUSR2 sends done (hides the customizer's window)\n",
             kProg, kDefaultUsersDir);
 }
 
@@ -145,7 +146,7 @@ int sig_pipe[2] = {-1, -1};
 
 void OnSignal(int sig) {
     int saved = errno;
-    char c = sig == SIGUSR1 ? 'u' : sig == SIGCHLD ? 'c' : 't';
+    char c = sig == SIGUSR1 ? 'u' : sig == SIGUSR2 ? 'd' : sig == SIGCHLD ? 'c' : 't';
     ssize_t r = write(sig_pipe[1], &c, 1);
     (void)r;
     errno = saved;
@@ -342,8 +343,9 @@ void Server::SendDraw(const ImMessage& msg) {
                     static_cast<int>(bytes.size()));
     SendClient(ext, AUX_DRAW, property);
     sx_acc_ = sx_acc_ % (AUX_ATOM_COUNT - 1) + 1;
+    // The log line converts every string: built only when there is a log.
     AuxWireMsg wire;
-    if (decode_from_server(bytes.data(), bytes.size(), &wire)) {
+    if (log_ && decode_from_server(bytes.data(), bytes.size(), &wire)) {
         Log(JsonMessageLine("out", "draw", wire));
     }
     Report("reply %d sent (%zu bytes)", msg.ints[0], bytes.size());
@@ -360,6 +362,7 @@ void Server::Spawn() {
     }
     if (pid == 0) {
         signal(SIGUSR1, SIG_DFL);
+        signal(SIGUSR2, SIG_DFL);
         signal(SIGTERM, SIG_DFL);
         signal(SIGINT, SIG_DFL);
         signal(SIGCHLD, SIG_DFL);
@@ -430,8 +433,9 @@ void Server::OnRequest(const unsigned char* data, size_t size) {
     if (!ImDecodeRequest(data, size, static_cast<uint32_t>(atom_class_), &wire, &msg, &why)) {
         return Drop(why, size);
     }
-    Log(JsonMessageLine("in", "setvalue", wire));
-    Report("request %d (%zu strings)", msg.ints.empty() ? -1 : msg.ints[0], msg.strings.size());
+    if (log_) Log(JsonMessageLine("in", "setvalue", wire));
+    Report("request %d (%zu strings, %zu bytes)", msg.ints.empty() ? -1 : msg.ints[0],
+           msg.strings.size(), size);
     if (start_left_) {
         // The customizer is up and has run it.
         XDeleteProperty(dpy_, win_, sx_[1]);
@@ -473,7 +477,10 @@ int Server::Run() {
             }
         }
         if (quit_) break;
-        XFlush(dpy_);
+        // XPending has flushed our requests. No Xlib call may come between
+        // it and poll: any of them (XFlush too) can read events into Xlib's
+        // queue, where poll does not see them, and the server would sleep on
+        // a request that has already arrived.
         struct pollfd fds[2] = {{xfd, POLLIN, 0}, {sig_pipe[0], POLLIN, 0}};
         if (poll(fds, 2, -1) < 0 && errno != EINTR) {
             fprintf(stderr, "%s: poll: %s\n", kProg, strerror(errno));
@@ -488,6 +495,7 @@ int Server::Run() {
         while ((n = read(sig_pipe[0], buf, sizeof buf)) > 0) {
             for (ssize_t i = 0; i < n; i++) {
                 if (buf[i] == 'u') Show();
+                if (buf[i] == 'd') SendDone();
                 if (buf[i] == 'c') Reap();
                 if (buf[i] == 't') quit_ = true;
             }
@@ -564,6 +572,7 @@ int main(int argc, char** argv) {
     sigemptyset(&sa.sa_mask);
     sa.sa_flags = SA_RESTART;
     sigaction(SIGUSR1, &sa, nullptr);
+    sigaction(SIGUSR2, &sa, nullptr);
     sigaction(SIGTERM, &sa, nullptr);
     sigaction(SIGINT, &sa, nullptr);
     sigaction(SIGHUP, &sa, nullptr);

@@ -14,6 +14,18 @@ if [ "${#names[@]}" -eq 0 ]; then
     [ -x "$exe" ] && names+=("$(basename "$exe" | sed 's/^bench_//')")
   done
 fi
+# The start-up benchmark drives X programs: without a display it gets a
+# private Xvfb for the run.
+for n in "${names[@]}"; do
+  if [ "$n" = startup ] && [ -z "${DISPLAY:-}" ]; then
+    tezu_root=$root
+    # shellcheck source=scripts/xvfb.sh
+    . "$root/scripts/xvfb.sh"
+    start_xvfb
+    trap stop_xvfb EXIT
+    break
+  fi
+done
 for n in "${names[@]}"; do
   echo "== bench $n"
   "$build/bench/bench_$n"
