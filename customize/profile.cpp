@@ -1,5 +1,6 @@
 // Reading profile files: bracketed section headers and key=value lines.
-// Every call opens, scans and closes the file; there is no cache.
+// Every call opens, scans and closes the file; there is no cache. Several
+// keys of one section are read in one pass by GetPrivateProfileStrings.
 #include "profile.h"
 
 #include <cstdio>
@@ -33,19 +34,13 @@ bool opens_section(const char* line, const char* section, size_t section_len) {
            line[1 + section_len] == ']';
 }
 
-}  // namespace
-
-int GetPrivateProfileString(const char* section, const char* key, const char* def, char* buffer,
-                            int size, const char* path) {
-    if (section == nullptr || key == nullptr || path == nullptr)
-        return store_default(def, buffer, size);
-
-    FILE* fp = fopen(path, "r");
-    if (fp == nullptr) return store_default(def, buffer, size);
-
+// Hands take(text, len) each line of the first section named section, in
+// file order: cut at its first CR or LF, lines under 3 bytes and ";" comments
+// left out, until take returns true or the next header ends the section.
+template <typename Take>
+void scan_section(FILE* fp, const char* section, Take take) {
     std::vector<char> line(kLineBuffer);
     const size_t section_len = strlen(section);
-    const size_t key_len = strlen(key);
     bool in_section = false;
 
     while (fgets(line.data(), kLineBuffer, fp) != nullptr) {
@@ -58,20 +53,87 @@ int GetPrivateProfileString(const char* section, const char* key, const char* de
             if (text[0] == '[' && opens_section(text, section, section_len)) in_section = true;
             continue;
         }
-        if (text[0] == '[' && text[len - 1] == ']') break;  // next section: not found
-        if (len > key_len && strncmp(text, key, key_len) == 0 && text[key_len] == '=') {
-            fclose(fp);
-            if (size < 0 || len > (size_t)size) fputs("Wrong !!\n", stdout);
-            const char* value = text + key_len + 1;
-            int n = store(value, len - key_len - 1, buffer, size);
-            if (n >= 2 && buffer[0] == '"' && buffer[n - 1] == '"') {
-                memmove(buffer, buffer + 1, (size_t)(n - 2));
-                n -= 2;
-                buffer[n] = 0;
-            }
-            return n;
-        }
+        if (text[0] == '[' && text[len - 1] == ']') return;  // next section
+        if (take(text, len)) return;
     }
+}
+
+// True when line (len bytes) is the entry of key: key "=" value.
+bool is_entry(const char* line, size_t len, const char* key, size_t key_len) {
+    return len > key_len && strncmp(line, key, key_len) == 0 && line[key_len] == '=';
+}
+
+// Stores the value of the entry line of a key key_len bytes long, without
+// one pair of enclosing double quotes. Returns the count stored.
+int store_value(const char* line, size_t len, size_t key_len, char* buffer, int size) {
+    if (size < 0 || len > (size_t)size) fputs("Wrong !!\n", stdout);
+    int n = store(line + key_len + 1, len - key_len - 1, buffer, size);
+    if (n >= 2 && buffer[0] == '"' && buffer[n - 1] == '"') {
+        memmove(buffer, buffer + 1, (size_t)(n - 2));
+        n -= 2;
+        buffer[n] = 0;
+    }
+    return n;
+}
+
+}  // namespace
+
+int GetPrivateProfileString(const char* section, const char* key, const char* def, char* buffer,
+                            int size, const char* path) {
+    if (section == nullptr || key == nullptr || path == nullptr)
+        return store_default(def, buffer, size);
+
+    FILE* fp = fopen(path, "r");
+    if (fp == nullptr) return store_default(def, buffer, size);
+
+    const size_t key_len = strlen(key);
+    int found = -1;
+    scan_section(fp, section, [&](const char* text, size_t len) {
+        if (!is_entry(text, len, key, key_len)) return false;
+        found = store_value(text, len, key_len, buffer, size);
+        return true;
+    });
     fclose(fp);
-    return store_default(def, buffer, size);
+    return found >= 0 ? found : store_default(def, buffer, size);
+}
+
+int GetPrivateProfileStrings(const char* section, const char* const* keys, int count,
+                             const char* def, char* const* buffers, int size, const char* path,
+                             int* lengths) {
+    if (keys == nullptr || buffers == nullptr || count <= 0) return 0;
+    std::vector<char> done((size_t)count, 0);  // 1: key i has its value
+    int found = 0;
+    FILE* fp = nullptr;
+    if (section != nullptr && path != nullptr) fp = fopen(path, "r");
+    if (fp != nullptr) {
+        std::vector<size_t> key_len((size_t)count);
+        int wanted = 0;
+        for (int i = 0; i < count; i++) {
+            if (keys[i] == nullptr) continue;  // read as absent, as by one call
+            key_len[(size_t)i] = strlen(keys[i]);
+            wanted++;
+        }
+        if (wanted > 0) {
+            scan_section(fp, section, [&](const char* text, size_t len) {
+                // Each key takes the first entry line it matches, as one call would.
+                for (int i = 0; i < count; i++) {
+                    if (done[(size_t)i] || keys[i] == nullptr ||
+                        !is_entry(text, len, keys[i], key_len[(size_t)i]))
+                        continue;
+                    int n = store_value(text, len, key_len[(size_t)i], buffers[i], size);
+                    if (lengths != nullptr) lengths[i] = n;
+                    done[(size_t)i] = 1;
+                    found++;
+                }
+                return found == wanted;
+            });
+        }
+        fclose(fp);
+    }
+    for (int i = 0; i < count; i++) {
+        if (done[(size_t)i]) continue;
+        int n = store_default(def, buffers[i], size);
+        if (lengths != nullptr) lengths[i] = n;
+    }
+    return found;
 }

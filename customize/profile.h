@@ -6,3 +6,12 @@
 // number of bytes stored.
 int GetPrivateProfileString(const char* section, const char* key, const char* def, char* buffer,
                             int size, const char* path);
+
+// Reads count keys of one section in a single pass over the file. buffers[i]
+// (size bytes each) receives exactly what GetPrivateProfileString(section,
+// keys[i], def, buffers[i], size, path) would store, and lengths[i] (when
+// lengths is not null) what it would return. Returns the number of keys
+// found in the file.
+int GetPrivateProfileStrings(const char* section, const char* const* keys, int count,
+                             const char* def, char* const* buffers, int size, const char* path,
+                             int* lengths);

@@ -1,5 +1,6 @@
 // Profile reader on arbitrary file contents: every read stays inside the
-// caller's buffer, stores a terminated text and returns its length.
+// caller's buffer, stores a terminated text and returns its length, and the
+// one-pass read of several keys stores exactly what one call per key does.
 #include <unistd.h>
 
 #include <cstddef>
@@ -8,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "profile.h"
 
@@ -25,6 +27,25 @@ void check_read(const char* section, const char* key, int size, const char* path
         if (n < 0 || n > size - 1 || strlen(buf) != (size_t)n) abort();
     }
     free(buf);
+}
+
+// All keys in one pass against one call per key, at one size: the same
+// bytes in every buffer (guards included) and the same lengths.
+void check_multi(const char* section, const char* const* keys, int count, int size,
+                 const char* path) {
+    const size_t room = (size_t)(size > 0 ? size : 0) + 1;
+    std::string want((size_t)count * room, (char)0x5A);
+    std::string got = want;
+    std::vector<int> want_len((size_t)count), got_len((size_t)count, -1);
+    std::vector<char*> bufs((size_t)count);
+    for (int i = 0; i < count; i++) {
+        want_len[(size_t)i] =
+            GetPrivateProfileString(section, keys[i], "default", &want[(size_t)i * room], size, path);
+        bufs[(size_t)i] = &got[(size_t)i * room];
+    }
+    GetPrivateProfileStrings(section, keys, count, "default", bufs.data(), size, path,
+                             got_len.data());
+    if (got != want || got_len != want_len) abort();
 }
 
 }  // namespace
@@ -63,6 +84,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (const char* s : sections)
         for (const char* k : keys)
             for (int bufsize : {0, 1, 2, 5, 64, 20001}) check_read(s, k, bufsize, path);
+    // Keys that are prefixes of one another, repeated, empty and absent.
+    const char* many[] = {key.c_str(), "k", "", key.c_str(), "kk", nullptr, "k=", "="};
+    for (const char* s : sections)
+        for (int bufsize : {0, 2, 64, 20001}) check_multi(s, many, 8, bufsize, path);
 
     unlink(path);
     return 0;

@@ -7,6 +7,7 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/extensions/Xfixes.h>
 #include <fcntl.h>
 #include <langinfo.h>
 #include <poll.h>
@@ -152,7 +153,14 @@ void OnSignal(int sig) {
     errno = saved;
 }
 
+// The customizer's window as last looked up; None when unknown.
+Window customizer_window = None;
+
 int OnXError(Display* dpy, XErrorEvent* e) {
+    // A vanished customizer: look its window up again before the next send.
+    if (e->error_code == BadWindow && e->resourceid == customizer_window) {
+        customizer_window = None;
+    }
     char text[128];
     XGetErrorText(dpy, e->error_code, text, sizeof text);
     fprintf(stderr, "%s: X error ignored: %s (resource 0x%lx, request %d)\n", kProg, text,
@@ -171,7 +179,14 @@ public:
 private:
     void Log(const std::string& line);
     void Report(const char* fmt, ...) __attribute__((format(printf, 2, 3)));
-    Window Customizer() { return XGetSelectionOwner(dpy_, atom_extwin_); }
+    // The owner of the customizer's selection, looked up once and then kept
+    // until the selection changes hands (XFixes notifies us; without XFixes
+    // each start looks it up again), a BadWindow names it, or the customizer
+    // this server started ends.
+    Window Customizer() {
+        if (customizer_window == None) customizer_window = XGetSelectionOwner(dpy_, atom_extwin_);
+        return customizer_window;
+    }
     void SendClient(Window target, int type, Atom property);
     void Show();
     void SendDone();
@@ -191,6 +206,7 @@ private:
     Atom atom_extwin_ = 0;
     Atom sx_[AUX_ATOM_COUNT] = {};
     Atom xs_[AUX_ATOM_COUNT] = {};
+    int owner_event_ = -1;  // XFixes selection notify event type; -1 without XFixes
     int sx_acc_ = 1;           // next reply property, 1 to 63 in turn
     bool start_left_ = false;  // a start waits on our window for the customizer
     pid_t child_ = 0;
@@ -255,6 +271,16 @@ bool Server::Open() {
         xs_[i] = atoms[3 + AUX_ATOM_COUNT + i];
     }
 
+    int event_base = 0;
+    int error_base = 0;
+    if (XFixesQueryExtension(dpy_, &event_base, &error_base)) {
+        XFixesSelectSelectionInput(dpy_, DefaultRootWindow(dpy_), atom_extwin_,
+                                   XFixesSetSelectionOwnerNotifyMask |
+                                       XFixesSelectionWindowDestroyNotifyMask |
+                                       XFixesSelectionClientCloseNotifyMask);
+        owner_event_ = event_base + XFixesSelectionNotify;
+    }
+
     if (XGetSelectionOwner(dpy_, atom_sowin_) != None) {
         fprintf(stderr, "%s: another input method server runs on this display\n", kProg);
         return false;
@@ -288,6 +314,14 @@ void Server::SendClient(Window target, int type, Atom property) {
 }
 
 void Server::Show() {
+    if (owner_event_ < 0) {
+        customizer_window = None;
+    } else {
+        // Take in a change of owner that has arrived but not been read yet.
+        XEventsQueued(dpy_, QueuedAfterReading);
+        XEvent ev;
+        while (XCheckTypedEvent(dpy_, owner_event_, &ev)) customizer_window = None;
+    }
     Window ext = Customizer();
     if (ext != None) {
         SendClient(ext, AUX_START, None);
@@ -381,6 +415,7 @@ void Server::Reap() {
     while ((pid = waitpid(-1, &status, WNOHANG)) > 0) {
         if (pid != child_) continue;
         child_ = 0;
+        customizer_window = None;
         if (WIFEXITED(status) && WEXITSTATUS(status) == 127) {
             fprintf(stderr, "%s: %s could not be run\n", kProg, opt_.customizer.c_str());
         }
@@ -471,6 +506,8 @@ int Server::Run() {
             XNextEvent(dpy_, &ev);
             if (ev.type == ClientMessage) {
                 OnClientMessage(ev.xclient);
+            } else if (ev.type == owner_event_) {
+                customizer_window = None;  // the customizer's selection changed hands
             } else if (ev.type == SelectionClear && ev.xselectionclear.selection == atom_sowin_) {
                 fprintf(stderr, "%s: another server took the server selection\n", kProg);
                 return 1;

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <memory>
 
 #include "confine.h"
 #include "dir_list.h"
@@ -113,18 +114,34 @@ void ImServerCore::Read(const ImMessage& in, ImOutcome* out) {
     } else if (!OpenForReading(root_, cp, &f, &why)) {
         Note(out, 1, code, file, why);
     }
-    std::vector<char> buf(IM_VALUE_MAX);
-    std::string through = f.fd >= 0 ? FdOpenPath(f.fd) : std::string();
-    for (size_t i = 2; i < in.strings.size(); i++) {
-        std::string value;
-        if (f.fd >= 0) {
-            int n = GetPrivateProfileString(section.c_str(), in.strings[i].c_str(), "",
-                                            buf.data(), static_cast<int>(buf.size()),
-                                            through.c_str());
-            value.assign(buf.data(), n > 0 ? static_cast<size_t>(n) : 0);
+    const size_t count = in.strings.size() - 2;
+    std::vector<std::string> values(count);
+    if (f.fd >= 0 && count > 0) {
+        // The keys in passes over the file of up to kKeysPerPass each (one
+        // pass for the catalogue), so that a request of many keys cannot
+        // make the buffers large. They are left uninitialised: only the
+        // stored bytes are read back.
+        const size_t kKeysPerPass = 40;
+        const size_t batch = count < kKeysPerPass ? count : kKeysPerPass;
+        std::unique_ptr<char[]> buf(new char[batch * IM_VALUE_MAX]);
+        std::vector<char*> buffers(batch);
+        std::vector<const char*> keys(batch);
+        std::vector<int> lengths(batch);
+        for (size_t i = 0; i < batch; i++) buffers[i] = buf.get() + i * IM_VALUE_MAX;
+        const std::string through = FdOpenPath(f.fd);
+        for (size_t first = 0; first < count; first += batch) {
+            const size_t n = count - first < batch ? count - first : batch;
+            for (size_t i = 0; i < n; i++) keys[i] = in.strings[first + i + 2].c_str();
+            GetPrivateProfileStrings(section.c_str(), keys.data(), static_cast<int>(n), "",
+                                     buffers.data(), IM_VALUE_MAX, through.c_str(),
+                                     lengths.data());
+            for (size_t i = 0; i < n; i++) {
+                values[first + i].assign(buffers[i],
+                                         lengths[i] > 0 ? static_cast<size_t>(lengths[i]) : 0);
+            }
         }
-        reply.strings.push_back(value);
     }
+    for (std::string& v : values) reply.strings.push_back(std::move(v));
     out->replies.push_back(reply);
 }
 

@@ -88,6 +88,26 @@ TEST_F(ServerCoreTest, ReadsValuesInKeyOrderWithEmptyForMissing) {
     EXPECT_EQ(Read(folder_ + "/new.sty", "カスタマイズ", {"キー"}), Strings{""});
 }
 
+// Many keys in one request are read in several passes over the file; each
+// value still lands at its key's place, repeats and missing keys included.
+TEST_F(ServerCoreTest, ReadsManyKeysInRequestOrder) {
+    const std::string catalogue = Read(conf_, "スタイル", {"スタイル１"})[0];
+    ASSERT_NE(catalogue, "");
+    for (size_t count : {1u, 39u, 40u, 41u, 80u, 81u, 123u}) {
+        SCOPED_TRACE(count);
+        Strings keys, expect;
+        for (size_t i = 0; i < count; i++) {
+            switch (i % 4) {
+                case 0: keys.push_back("現在のスタイル"); expect.push_back("TEZU12"); break;
+                case 1: keys.push_back("スタイル１"); expect.push_back(catalogue); break;
+                case 2: keys.push_back("k" + std::to_string(i)); expect.push_back(""); break;
+                default: keys.push_back("スタイル３０"); expect.push_back(""); break;
+            }
+        }
+        EXPECT_EQ(Read(conf_, "スタイル", keys), expect);
+    }
+}
+
 TEST_F(ServerCoreTest, WritesWaitForTheCommitAndKeepTheRestOfTheFile) {
     const std::string before = ReadAll(conf_);
     ImOutcome out = Send({2305, 2}, {conf_, "スタイル", "現在のスタイル", "WXⅢ", "スタイル１３",
