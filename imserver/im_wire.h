@@ -19,7 +19,9 @@
 int ImDecodeRequest(const unsigned char* data, size_t size, uint32_t class_atom, AuxWireMsg* wire,
                     ImMessage* msg, const char** why);
 
-// Encodes msg as a draw message (type 2) for the customizer. Returns 1 with
+// Encodes msg as a draw message (type 2) for the customizer, taking the
+// strings' UCS-2 forms from msg.ucs2 when it holds one for every string.
+// Returns 1 with
 // *bytes, or 0 with *why when a string does not convert completely or the
 // message exceeds the wire's counts and lengths; nothing is ever sent cut.
 int ImEncodeDraw(const ImMessage& msg, uint32_t class_atom, int aux_index,
@@ -29,7 +31,11 @@ int ImEncodeDraw(const ImMessage& msg, uint32_t class_atom, int aux_index,
 int ImEncodeControl(int type, uint32_t class_atom, int aux_index, int im, int ic,
                     std::vector<unsigned char>* bytes);
 
-// 1 when text converts completely to UCS-2.
+// 1 when text converts completely to UCS-2 and fits one string of the wire,
+// with its UCS-2 form in *ucs2 (to go into ImMessage::ucs2); else 0.
+int ImWireText(const std::string& text, std::string* ucs2);
+
+// 1 when text converts completely to UCS-2 and fits one string of the wire.
 int ImTextConvertible(const std::string& text);
 
 // Converts locale text to UCS-2; 1, or 0 when it does not convert completely.

@@ -248,13 +248,21 @@ void ImServerCore::ListFolder(const ImMessage& in, ImOutcome* out) {
     } else if (!ListDirectory(dir.fd, in.strings[1].c_str(), &names, &why)) {
         Note(out, 1, code, folder, why);
     }
+    // The forms converted for the check are what the reply sends. A folder
+    // that does not convert leaves them one short: the whole reply is then
+    // converted again when sent, and refused.
+    std::string ucs2;
+    if (ImWireText(folder, &ucs2)) reply.ucs2.push_back(std::move(ucs2));
     for (const std::string& name : names) {
         if (reply.strings.size() > IM_DIR_LIST_MAX) {
             Note(out, 0, code, folder, "listing cut at its largest size");
             break;
         }
         // A name the link cannot carry would make the whole reply fail.
-        if (ImTextConvertible(name)) reply.strings.push_back(name);
+        if (ImWireText(name, &ucs2)) {
+            reply.strings.push_back(name);
+            reply.ucs2.push_back(std::move(ucs2));
+        }
     }
     int n = static_cast<int>(reply.strings.size()) - 1;
     if (n > 0) reply.ints = {EA_CUSTOMIZER_DIR_ENTRY, 1, n};

@@ -25,6 +25,10 @@ struct ImMessage {
     int ic = 0;
     std::vector<int32_t> ints;
     std::vector<std::string> strings;
+    // For a reply: the strings' UCS-2 forms when the handler converted them
+    // already (ImWireText), so they are not converted twice. Taken only when
+    // it holds one for every string, else left alone.
+    std::vector<std::string> ucs2;
 };
 
 // Something the operator should learn about a message: a refused request

@@ -4,11 +4,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "aux_class.h"
 #include "im_test_util.h"
+#include "im_wire.h"
 #include "style_file.h"
 #include "style_maker.h"
 
@@ -268,6 +271,32 @@ TEST_F(ServerCoreTest, ListsMatchingNamesOrAnswersNone) {
         EXPECT_EQ(out.replies[0].strings, Strings{c.folder});
         EXPECT_EQ(Refused(out), c.refused) << c.folder << " " << c.pattern;
     }
+}
+
+// The listing converts each name once to check it; the reply sends those
+// forms, and a name the link cannot carry is left out.
+TEST_F(ServerCoreTest, ListingSendsTheFormsItChecked) {
+    const std::string sub = folder_ + "/sub";
+    ASSERT_EQ(mkdir(sub.c_str(), 0700), 0);
+    for (const char* name : {"b.sty", "ｶﾅ.sty", "bad\xFF.sty", "WXⅢ.sty"}) {
+        WriteAll(sub + "/" + name, "");
+    }
+    ImOutcome out = Send({32}, {sub, "*.sty"});
+    ASSERT_EQ(out.replies.size(), 1u);
+    const ImMessage& r = out.replies[0];
+    EXPECT_EQ(r.ints, (Ints{32, 1, 3}));
+    Strings names(r.strings.begin() + 1, r.strings.end());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (Strings{"WXⅢ.sty", "b.sty", "ｶﾅ.sty"}));
+    ASSERT_EQ(r.ucs2.size(), r.strings.size());
+    for (size_t i = 0; i < r.strings.size(); i++) {
+        std::string want;
+        ASSERT_EQ(ImToUcs2(r.strings[i], &want), 1);
+        EXPECT_EQ(r.ucs2[i], want) << r.strings[i];
+    }
+    std::vector<unsigned char> bytes;
+    const char* why = "";
+    EXPECT_EQ(ImEncodeDraw(r, 0x99, AUX_INDEX, &bytes, &why), 1) << why;
 }
 
 TEST_F(ServerCoreTest, AddStyleFromModelsOrFactoryNeverOverwriting) {
