@@ -22,10 +22,13 @@ const iconv_t kNoConv = reinterpret_cast<iconv_t>(-1);
 
 // One direction: first converts into UTF-8 (unused under a UTF-8 locale),
 // second from UTF-8 (or straight from the locale text) into the target.
+// Under EUC-JP-MS, direct converts between it and UCS-2 in one step; it gives
+// the same bytes as the way through UTF-8 and does the work when it opens.
 struct Direction {
     int state = 0;  // 0 not opened, 1 open, -1 failed to open
     iconv_t first = kNoConv;
     iconv_t second = kNoConv;
+    iconv_t direct = kNoConv;
 };
 
 Direction to_ucs2;
@@ -42,6 +45,7 @@ const char* link_codeset() {
 void close_direction(Direction* d) {
     if (d->first != kNoConv) iconv_close(d->first);
     if (d->second != kNoConv) iconv_close(d->second);
+    if (d->direct != kNoConv) iconv_close(d->direct);
     *d = Direction();
 }
 
@@ -60,6 +64,11 @@ int open_direction(Direction* d, bool to) {
         fprintf(stderr, "aux: no converter between %s and %s\n", cs, kUcs2);
         close_direction(d);
         d->state = -1;
+        return d->state;
+    }
+    // Without the one-step converter the way through UTF-8 does the work.
+    if (strcmp(cs, "EUC-JP-MS") == 0) {
+        d->direct = to ? iconv_open(kUcs2, cs) : iconv_open(cs, kUcs2);
     }
     return d->state;
 }
@@ -105,8 +114,9 @@ int convert_chunked(Direction* d, const char** in, size_t* in_left, char** out, 
     return 0;
 }
 
-int convert(Direction* d, bool to, const char** in, size_t* in_left, char** out, size_t* out_left) {
-    if (open_direction(d, to) < 0) return fail(EBADF);
+// The way through UTF-8 (or the one step under a UTF-8 locale).
+int convert_via_utf8(Direction* d, const char** in, size_t* in_left, char** out,
+                     size_t* out_left) {
     if (d->first != kNoConv) return convert_chunked(d, in, in_left, out, out_left);
     iconv(d->second, nullptr, nullptr, nullptr, nullptr);
     if (iconv(d->second, const_cast<char**>(in), in_left, out, out_left) == (size_t)-1) {
@@ -114,6 +124,82 @@ int convert(Direction* d, bool to, const char** in, size_t* in_left, char** out,
     }
     if (iconv(d->second, nullptr, nullptr, out, out_left) == (size_t)-1) return fail(errno);
     return 0;
+}
+
+// EUC-JP-MS takes the bytes below 0x80 as the code points they are (0x5C
+// and 0x7E included), so text of nothing else, like the key and romaji
+// tables, is widened to UCS-2 without iconv.
+bool widen_ascii(const char** in, size_t* in_left, char** out, size_t* out_left) {
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(*in);
+    size_t n = *in_left;
+    for (size_t i = 0; i < n; i++) {
+        if (p[i] >= 0x80) return false;
+    }
+    if (*out_left / 2 < n) return false;
+    for (size_t i = 0; i < n; i++) {
+        uint16_t unit = p[i];
+        memcpy(*out + 2 * i, &unit, 2);
+    }
+    *in += n;
+    *in_left = 0;
+    *out += 2 * n;
+    *out_left -= 2 * n;
+    return true;
+}
+
+// The other way: UCS-2 of units below 0x80 only, narrowed byte by byte.
+bool narrow_ascii(const char** in, size_t* in_left, char** out, size_t* out_left) {
+    size_t n = *in_left;
+    if (n % 2 != 0 || *out_left < n / 2) return false;
+    for (size_t i = 0; i < n; i += 2) {
+        uint16_t unit;
+        memcpy(&unit, *in + i, 2);
+        if (unit >= 0x80) return false;
+    }
+    for (size_t i = 0; i < n; i += 2) {
+        uint16_t unit;
+        memcpy(&unit, *in + i, 2);
+        (*out)[i / 2] = static_cast<char>(unit);
+    }
+    *in += n;
+    *in_left = 0;
+    *out += n / 2;
+    *out_left -= n / 2;
+    return true;
+}
+
+// One whole conversion on the one-step converter; true when all of the input
+// converted and fitted.
+bool convert_direct(Direction* d, bool to, const char** in, size_t* in_left, char** out,
+                    size_t* out_left) {
+    if (to ? widen_ascii(in, in_left, out, out_left) : narrow_ascii(in, in_left, out, out_left)) {
+        return true;
+    }
+    iconv(d->direct, nullptr, nullptr, nullptr, nullptr);
+    if (iconv(d->direct, const_cast<char**>(in), in_left, out, out_left) == (size_t)-1) {
+        return false;
+    }
+    return iconv(d->direct, nullptr, nullptr, out, out_left) != (size_t)-1;
+}
+
+int convert(Direction* d, bool to, bool allow_direct, const char** in, size_t* in_left, char** out,
+            size_t* out_left) {
+    if (open_direction(d, to) < 0) return fail(EBADF);
+    if (allow_direct && d->direct != kNoConv) {
+        const char* in0 = *in;
+        size_t in_left0 = *in_left;
+        char* out0 = *out;
+        size_t out_left0 = *out_left;
+        if (convert_direct(d, to, in, in_left, out, out_left)) return 0;
+        // Text that fails is rare. The way through UTF-8 does it again from
+        // the start, so that the error, the positions and what the output
+        // holds are exactly its own.
+        *in = in0;
+        *in_left = in_left0;
+        *out = out0;
+        *out_left = out_left0;
+    }
+    return convert_via_utf8(d, in, in_left, out, out_left);
 }
 
 // Removes a leading U+FEFF from the UCS-2 text between start and *end.
@@ -128,19 +214,26 @@ void drop_bom(char* start, char** end, size_t* left) {
     *left += 2;
 }
 
-}  // namespace
-
-int mb_utf16(const char** from, size_t* from_left, char** to, size_t* to_left) {
+// Locale text to UCS-2 with the byte-order mark dropped; allow_direct false
+// keeps to the way through UTF-8.
+int to_ucs2_text(bool allow_direct, const char** from, size_t* from_left, char** to,
+                 size_t* to_left) {
     char* start = *to;
-    int r = convert(&to_ucs2, true, from, from_left, to, to_left);
+    int r = convert(&to_ucs2, true, allow_direct, from, from_left, to, to_left);
     int err = errno;
     drop_bom(start, to, to_left);
     errno = err;
     return r;
 }
 
+}  // namespace
+
+int mb_utf16(const char** from, size_t* from_left, char** to, size_t* to_left) {
+    return to_ucs2_text(true, from, from_left, to, to_left);
+}
+
 int utf16_mb(const char** from, size_t* from_left, char** to, size_t* to_left) {
-    return convert(&from_ucs2, false, from, from_left, to, to_left);
+    return convert(&from_ucs2, false, true, from, from_left, to, to_left);
 }
 
 int IIimpConvertToUTF16(const char* from, size_t from_len, char** to, size_t* to_left) {
@@ -149,6 +242,17 @@ int IIimpConvertToUTF16(const char* from, size_t from_len, char** to, size_t* to
 
 int IIimpConvertFromUTF16(const char* from, size_t from_len, char** to, size_t* to_left) {
     return utf16_mb(&from, &from_len, to, to_left);
+}
+
+int aux_conv_via_utf8(int to_ucs2_way, const char* from, size_t from_len, char** to,
+                      size_t* to_left) {
+    if (to_ucs2_way) return to_ucs2_text(false, &from, &from_len, to, to_left);
+    return convert(&from_ucs2, false, false, &from, &from_len, to, to_left);
+}
+
+int aux_conv_is_direct(int to_ucs2_way) {
+    Direction* d = to_ucs2_way ? &to_ucs2 : &from_ucs2;
+    return open_direction(d, to_ucs2_way != 0) > 0 && d->direct != kNoConv;
 }
 
 void aux_conv_close() {

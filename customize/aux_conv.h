@@ -4,7 +4,11 @@
 // The converters go through UTF-8: locale -> UTF-8 -> UCS-2 and back, in
 // chunks through a 4096-byte buffer; under a UTF-8 locale the middle step is
 // left out. When the locale's code set is EUC-JP the link uses EUC-JP-MS,
-// which also maps the NEC row 13 characters. The converters are opened on
+// which also maps the NEC row 13 characters, and converts between it and
+// UCS-2 in one step (text of ASCII alone without iconv) to the same bytes;
+// a text that fails there is done again through UTF-8, so that a failure
+// leaves the same result, errno and output as the way through UTF-8 does
+// (bytes past the output position may differ). The converters are opened on
 // first use, for the locale in force then, and kept for the process; a
 // converter that cannot be opened fails every later call in its direction.
 #pragma once
@@ -27,6 +31,16 @@ int IIimpConvertFromUTF16(const char* from, size_t from_len, char** to, size_t* 
 // The same conversions, also moving the input pointer and count on.
 int mb_utf16(const char** from, size_t* from_left, char** to, size_t* to_left);
 int utf16_mb(const char** from, size_t* from_left, char** to, size_t* to_left);
+
+// The conversion the long way through UTF-8 alone, to check the one-step
+// converters against: to_ucs2_way nonzero as IIimpConvertToUTF16, else as
+// IIimpConvertFromUTF16.
+int aux_conv_via_utf8(int to_ucs2_way, const char* from, size_t from_len, char** to,
+                      size_t* to_left);
+
+// 1 when the converters of that direction are open and convert in one step
+// (under EUC-JP), else 0.
+int aux_conv_is_direct(int to_ucs2_way);
 
 // Closes the converters; the next conversion opens them again for the locale
 // then in force.

@@ -4,110 +4,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include <iconv.h>
-#include <langinfo.h>
-
 #include "aux_conv.h"
 
 namespace {
-
-// UCS-2 on the link is in host byte order.
-#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
-const char kUcs2[] = "UCS-2BE";
-#else
-const char kUcs2[] = "UCS-2LE";
-#endif
-
-const iconv_t kNoConv = reinterpret_cast<iconv_t>(-1);
-
-// Under the EUC-JP locale the server converts in one iconv step each way,
-// between EUC-JP-MS and UCS-2, instead of through UTF-8 as the shared
-// converters do; the results are the same bytes. The converters are opened
-// on first use and kept for the process. Under any other locale, or when
-// they cannot be opened, the shared converters do the work.
-struct Direct {
-    int state = 0;  // 0 not opened, 1 open, -1 unusable
-    iconv_t cd = kNoConv;
-};
-
-Direct to_ucs2;
-Direct from_ucs2;
-
-iconv_t DirectConverter(Direct* d, bool to) {
-    if (strcmp(nl_langinfo(CODESET), "EUC-JP") != 0) return kNoConv;
-    if (d->state == 0) {
-        d->cd = to ? iconv_open(kUcs2, "EUC-JP-MS") : iconv_open("EUC-JP-MS", kUcs2);
-        d->state = d->cd != kNoConv ? 1 : -1;
-    }
-    return d->state > 0 ? d->cd : kNoConv;
-}
-
-// One whole conversion on cd; 0, or -1 when the input does not convert
-// completely or the output does not fit.
-int ConvertDirect(iconv_t cd, const char* in, size_t in_left, char** out, size_t* out_left) {
-    iconv(cd, nullptr, nullptr, nullptr, nullptr);
-    if (iconv(cd, const_cast<char**>(&in), &in_left, out, out_left) == (size_t)-1) return -1;
-    if (iconv(cd, nullptr, nullptr, out, out_left) == (size_t)-1) return -1;
-    return 0;
-}
-
-// EUC-JP-MS takes the ASCII bytes as they are (0x5C and 0x7E included): text
-// of nothing else, like the key and romaji tables, is widened without iconv.
-bool AllAscii(const char* text, size_t len) {
-    for (size_t i = 0; i < len; i++) {
-        if (static_cast<unsigned char>(text[i]) >= 0x80) return false;
-    }
-    return true;
-}
-
-int LocaleToUcs2(const char* from, size_t len, char** to, size_t* to_left) {
-    iconv_t cd = DirectConverter(&to_ucs2, true);
-    if (cd == kNoConv) return IIimpConvertToUTF16(from, len, to, to_left);
-    if (AllAscii(from, len)) {
-        if (*to_left < 2 * len) return -1;
-        for (size_t i = 0; i < len; i++) {
-            uint16_t unit = static_cast<unsigned char>(from[i]);
-            memcpy(*to + 2 * i, &unit, 2);
-        }
-        *to += 2 * len;
-        *to_left -= 2 * len;
-        return 0;
-    }
-    char* start = *to;
-    if (ConvertDirect(cd, from, len, to, to_left) != 0) return -1;
-    // As the shared converter does, a leading U+FEFF is not part of the text.
-    uint16_t unit;
-    if (*to - start >= 2 && (memcpy(&unit, start, 2), unit == 0xFEFF)) {
-        memmove(start, start + 2, static_cast<size_t>(*to - start) - 2);
-        *to -= 2;
-        *to_left += 2;
-    }
-    return 0;
-}
-
-int Ucs2ToLocale(const char* from, size_t len, char** to, size_t* to_left) {
-    iconv_t cd = DirectConverter(&from_ucs2, false);
-    if (cd == kNoConv) return IIimpConvertFromUTF16(from, len, to, to_left);
-    // Units below 0x80 only (len is even here): narrowed without iconv.
-    bool ascii = len % 2 == 0;
-    for (size_t i = 0; ascii && i < len; i += 2) {
-        uint16_t unit;
-        memcpy(&unit, from + i, 2);
-        ascii = unit < 0x80;
-    }
-    if (ascii) {
-        if (*to_left < len / 2) return -1;
-        for (size_t i = 0; i < len; i += 2) {
-            uint16_t unit;
-            memcpy(&unit, from + i, 2);
-            (*to)[i / 2] = static_cast<char>(unit);
-        }
-        *to += len / 2;
-        *to_left -= len / 2;
-        return 0;
-    }
-    return ConvertDirect(cd, from, len, to, to_left);
-}
 
 int Fail(const char** why, const char* text) {
     if (why) *why = text;
@@ -125,7 +24,7 @@ int FromUcs2(const unsigned char* text, size_t len, std::string* out, const char
     std::string buf(len / 2 * MB_CUR_MAX + 1, '\0');
     char* p = &buf[0];
     size_t left = buf.size();
-    if (Ucs2ToLocale(reinterpret_cast<const char*>(text), len, &p, &left) != 0) {
+    if (IIimpConvertFromUTF16(reinterpret_cast<const char*>(text), len, &p, &left) != 0) {
         return Fail(why, "string that does not convert");
     }
     out->assign(buf.data(), static_cast<size_t>(p - buf.data()));
@@ -142,7 +41,7 @@ int ImToUcs2(const std::string& text, std::string* ucs2) {
     std::string buf(2 * text.size() + 2, '\0');
     char* p = &buf[0];
     size_t left = buf.size();
-    if (LocaleToUcs2(text.data(), text.size(), &p, &left) != 0) return 0;
+    if (IIimpConvertToUTF16(text.data(), text.size(), &p, &left) != 0) return 0;
     ucs2->assign(buf.data(), static_cast<size_t>(p - buf.data()));
     return 1;
 }

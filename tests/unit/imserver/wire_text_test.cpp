@@ -1,6 +1,7 @@
-// The server converts link text in one step between EUC-JP-MS and UCS-2; the
-// customizer converts through UTF-8 (aux_conv). Both must give the same bytes
-// for everything the link carries, and refuse the same texts.
+// The server's wire text goes through the link converters of aux_conv, which
+// under EUC-JP convert in one step between EUC-JP-MS and UCS-2. What the
+// server sends and reads must be the bytes the way through UTF-8 gives for
+// everything the link carries, and it must refuse the same texts.
 #include <gtest/gtest.h>
 #include <langinfo.h>
 
@@ -27,21 +28,21 @@ struct Converted {
     std::string bytes;
 };
 
-// The customizer's conversion of locale text to UCS-2.
+// Locale text to UCS-2 through UTF-8.
 Converted SharedToUcs2(const std::string& text) {
     std::string buf(2 * text.size() + 2, '\0');
     char* p = &buf[0];
     size_t left = buf.size();
-    bool ok = text.empty() || IIimpConvertToUTF16(text.data(), text.size(), &p, &left) == 0;
+    bool ok = text.empty() || aux_conv_via_utf8(1, text.data(), text.size(), &p, &left) == 0;
     return {ok, ok ? std::string(buf.data(), static_cast<size_t>(p - buf.data())) : ""};
 }
 
-// The customizer's conversion of UCS-2 to locale text.
+// UCS-2 to locale text through UTF-8.
 Converted SharedFromUcs2(const std::string& ucs2) {
     std::string buf(ucs2.size() / 2 * MB_CUR_MAX + 1, '\0');
     char* p = &buf[0];
     size_t left = buf.size();
-    bool ok = ucs2.empty() || IIimpConvertFromUTF16(ucs2.data(), ucs2.size(), &p, &left) == 0;
+    bool ok = ucs2.empty() || aux_conv_via_utf8(0, ucs2.data(), ucs2.size(), &p, &left) == 0;
     return {ok, ok ? std::string(buf.data(), static_cast<size_t>(p - buf.data())) : ""};
 }
 
@@ -103,8 +104,10 @@ class WireTextTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(EucJpLocale());
-        // The one-step converters are the server's only under this code set.
+        // The one-step converters are used only under this code set.
         ASSERT_STREQ(nl_langinfo(CODESET), "EUC-JP");
+        ASSERT_EQ(aux_conv_is_direct(1), 1);
+        ASSERT_EQ(aux_conv_is_direct(0), 1);
     }
 };
 
