@@ -18,6 +18,17 @@
 
 namespace {
 
+// A reply to in: same input method and context, the given integers and strings.
+ImMessage ReplyTo(const ImMessage& in, std::vector<int32_t> ints,
+                  std::vector<std::string> strings) {
+    ImMessage reply;
+    reply.im = in.im;
+    reply.ic = in.ic;
+    reply.ints = std::move(ints);
+    reply.strings = std::move(strings);
+    return reply;
+}
+
 void Note(ImOutcome* out, int refused, int code, const std::string& path, const std::string& text) {
     ImNote n;
     n.refused = refused;
@@ -100,11 +111,8 @@ void ImServerCore::Read(const ImMessage& in, ImOutcome* out) {
     }
     const std::string& file = in.strings[0];
     const std::string& section = in.strings[1];
-    ImMessage reply;
-    reply.im = in.im;
-    reply.ic = in.ic;
-    reply.ints = {EA_CUSTOMIZER_REPLY_USERINFO, in.ints[1], in.ints[2]};
-    reply.strings = {file, section};
+    ImMessage reply =
+        ReplyTo(in, {EA_CUSTOMIZER_REPLY_USERINFO, in.ints[1], in.ints[2]}, {file, section});
 
     ConfinedPath cp;
     const char* why = "";
@@ -232,11 +240,7 @@ void ImServerCore::ListFolder(const ImMessage& in, ImOutcome* out) {
         return;
     }
     const std::string& folder = in.strings[0];
-    ImMessage reply;
-    reply.im = in.im;
-    reply.ic = in.ic;
-    reply.ints = {EA_CUSTOMIZER_DIR_ENTRY, 0, 0};
-    reply.strings = {folder};
+    ImMessage reply = ReplyTo(in, {EA_CUSTOMIZER_DIR_ENTRY, 0, 0}, {folder});
 
     ConfinedPath cp;
     const char* why = "";
@@ -295,11 +299,7 @@ void ImServerCore::AddStyle(const ImMessage& in, ImOutcome* out) {
         return;
     }
     const std::string& path = in.strings[1];
-    ImMessage reply;
-    reply.im = in.im;
-    reply.ic = in.ic;
-    reply.ints = {EA_CUSTOMIZER_ADD_STYLE_REPLY, 0};
-    reply.strings = {in.strings[0], path};
+    ImMessage reply = ReplyTo(in, {EA_CUSTOMIZER_ADD_STYLE_REPLY, 0}, {in.strings[0], path});
 
     ConfinedPath cp;
     const char* why = "";

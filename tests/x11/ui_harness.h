@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "appshell.h"
+#include "style_catalog.h"
+#include "styledlg.h"
 
 #include <Xm/List.h>
 #include <Xm/MessageB.h>
@@ -34,6 +36,19 @@ inline int fake_send(int* ints, int ni, char** strings, int ns)
         m.strings.push_back(strings[i]);
     sent.push_back(m);
     return 1;
+}
+
+// Builds the style list window once per test program, wired to the engine.
+inline void ui_build_style_window()
+{
+    static bool built = false;
+    if (built)
+        return;
+    tezu_users_directory = "/nonexistent/users";
+    CStyleDlg_onInitDialog();
+    CStyleDlg_ConnectEngine();
+    XtRealizeWidget(first_window);
+    built = true;
 }
 
 inline bool ui_open()

@@ -53,14 +53,7 @@ protected:
     void SetUp() override
     {
         UI_REQUIRE();
-        static bool built = false;
-        if (!built) {
-            tezu_users_directory = "/nonexistent/users";
-            CStyleDlg_onInitDialog();
-            CStyleDlg_ConnectEngine();
-            XtRealizeWidget(first_window);
-            built = true;
-        }
+        ui_build_style_window();
         engine_hooks.send = fake_send;
         engine_hooks.key_changed = fake_key_changed;
         engine_hooks.romaji_changed = fake_romaji_changed;

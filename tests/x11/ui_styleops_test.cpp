@@ -128,14 +128,7 @@ protected:
     void SetUp() override
     {
         UI_REQUIRE();
-        static bool built = false;
-        if (!built) {
-            tezu_users_directory = "/nonexistent/users";
-            CStyleDlg_onInitDialog();
-            CStyleDlg_ConnectEngine();
-            XtRealizeWidget(first_window);
-            built = true;
-        }
+        ui_build_style_window();
         StyleOpsDlg_Connect();
         engine_hooks.send = fake_send;
         sent.clear();
