@@ -55,11 +55,19 @@ int short_reply(int code, int need_i, int need_s, int ni, int ns) {
     return 0;
 }
 
+// After the catalogue is loaded: its flag cleared, the current style's
+// tables asked for.
+void after_catalogue() {
+    waiting_reply_conf_style_info = 0;
+    busy_off();
+    send_awaited(current_sty_key_romaji_request, &waiting_reply_current_sty_key_romaji);
+}
+
 // Catalogue reply: strings 2 to 32 are the current name and the 30 entries.
 void conf_style_info_reply_msg(const char* const* strs, const int* lens) {
     int vlens[1 + STY_SLOTS];
     for (int i = 0; i < 1 + STY_SLOTS; ++i) vlens[i] = str_len(strs, lens, 2 + i);
-    conf_style_info_reply(strs + 2, vlens);
+    conf_style_info_reply(strs + 2, vlens, after_catalogue);
 }
 
 // Key and romaji reply for the current style. A reply for another file
@@ -82,9 +90,6 @@ int dispatch_userinfo(int ni, const int* ints, int ns, const char* const* strs, 
     case REQ_CONF_STYLE_INFO:
         if (ns < 2 + 1 + STY_SLOTS) return short_reply(ints[0], 3, 2 + 1 + STY_SLOTS, ni, ns);
         conf_style_info_reply_msg(strs, lens);
-        waiting_reply_conf_style_info = 0;
-        busy_off();
-        send_awaited(current_sty_key_romaji_request, &waiting_reply_current_sty_key_romaji);
         return 1;
     case REQ_CURRENT_STY_KEY_ROMAJI:
         if (ns < 5) return short_reply(ints[0], 3, 5, ni, ns);

@@ -101,11 +101,20 @@ int GetPrivateProfileStrings(const char* section, const char* const* keys, int c
                              const char* def, char* const* buffers, int size, const char* path,
                              int* lengths) {
     if (keys == nullptr || buffers == nullptr || count <= 0) return 0;
-    std::vector<char> done((size_t)count, 0);  // 1: key i has its value
-    int found = 0;
     FILE* fp = nullptr;
     if (section != nullptr && path != nullptr) fp = fopen(path, "r");
-    if (fp != nullptr) {
+    int found = GetPrivateProfileStringsFrom(section, keys, count, def, buffers, size, fp, lengths);
+    if (fp != nullptr) fclose(fp);
+    return found;
+}
+
+int GetPrivateProfileStringsFrom(const char* section, const char* const* keys, int count,
+                                 const char* def, char* const* buffers, int size, FILE* fp,
+                                 int* lengths) {
+    if (keys == nullptr || buffers == nullptr || count <= 0) return 0;
+    std::vector<char> done((size_t)count, 0);  // 1: key i has its value
+    int found = 0;
+    if (fp != nullptr && section != nullptr) {
         std::vector<size_t> key_len((size_t)count);
         int wanted = 0;
         for (int i = 0; i < count; i++) {
@@ -128,7 +137,6 @@ int GetPrivateProfileStrings(const char* section, const char* const* keys, int c
                 return found == wanted;
             });
         }
-        fclose(fp);
     }
     for (int i = 0; i < count; i++) {
         if (done[(size_t)i]) continue;

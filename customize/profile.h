@@ -1,6 +1,8 @@
 // Reading profile files (bracketed sections, key=value lines).
 #pragma once
 
+#include <cstdio>
+
 // Copies the value of key in section of the profile file at path into buffer
 // (at most size - 1 bytes, terminated), or default when absent. Returns the
 // number of bytes stored.
@@ -15,3 +17,9 @@ int GetPrivateProfileString(const char* section, const char* key, const char* de
 int GetPrivateProfileStrings(const char* section, const char* const* keys, int count,
                              const char* def, char* const* buffers, int size, const char* path,
                              int* lengths);
+
+// The same over a file already open for reading (fp may be null: nothing is
+// found), read from its current position; fp stays open.
+int GetPrivateProfileStringsFrom(const char* section, const char* const* keys, int count,
+                                 const char* def, char* const* buffers, int size, FILE* fp,
+                                 int* lengths);

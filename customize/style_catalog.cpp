@@ -9,6 +9,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "engine_msg.h"
 #include "profile.h"
@@ -81,17 +82,23 @@ int check_version(const char* path, const char* id, size_t id_len) {
 
 const char* inifilename() {
     static char path[PATH_BUF];
-    const char* login = getlogin();
-    if (!login || !*login) {
-        const struct passwd* pw = getpwuid(getuid());
-        login = pw ? pw->pw_name : nullptr;
+    // The login name cannot change while the process runs: it is looked up
+    // once (the look-up reads the password database).
+    static std::string login;
+    if (login.empty()) {
+        const char* name = getlogin();
+        if (!name || !*name) {
+            const struct passwd* pw = getpwuid(getuid());
+            name = pw ? pw->pw_name : nullptr;
+        }
+        if (name) login = name;
     }
     path[0] = '\0';
-    if (!login || !*login) {
+    if (login.empty()) {
         fprintf(stderr, "no login name for the settings file\n");
         return path;
     }
-    int n = snprintf(path, sizeof path, "%s/%s/tezu12.conf", tezu_users_directory, login);
+    int n = snprintf(path, sizeof path, "%s/%s/tezu12.conf", tezu_users_directory, login.c_str());
     if (n < 0 || n >= static_cast<int>(sizeof path)) {
         fprintf(stderr, "settings file path too long\n");
         path[0] = '\0';
@@ -177,8 +184,11 @@ void sty_catalog_load(const char* const* values, const int* lens) {
     sty_nowstyle_idx_org = sty_nowstyle_idx;
 }
 
-void conf_style_info_reply(const char* const* values, const int* lens) {
+void conf_style_info_reply(const char* const* values, const int* lens, void (*follow_up)()) {
     sty_catalog_load(values, lens);
+    // The next request of the start-up exchange leaves before the list is
+    // redrawn, so that the server works on it meanwhile.
+    if (follow_up) follow_up();
     if (engine_hooks.style_list_refresh) engine_hooks.style_list_refresh();
 }
 

@@ -64,8 +64,9 @@ void sty_slot_key(char* dst, int number);
 // line on standard error, and the current style is the last entry whose
 // name equals the current name (slot 0 when none does).
 void sty_catalog_load(const char* const* values, const int* lens);
-// The catalogue reply: loads and refreshes the window.
-void conf_style_info_reply(const char* const* values, const int* lens);
+// The catalogue reply: loads, runs follow_up (may be null), then refreshes
+// the window.
+void conf_style_info_reply(const char* const* values, const int* lens, void (*follow_up)());
 
 // Makes the selected slot the current style: copies all slots to the saved
 // copies and the current slot to the current style's copies.

@@ -12,6 +12,8 @@
 #include <Xm/BulletinB.h>
 #include <Xm/Frame.h>
 #include <Xm/Label.h>
+#include <Xm/LabelG.h>
+#include <Xm/PushBG.h>
 #include <Xm/List.h>
 #include <Xm/PushB.h>
 #include <Xm/RowColumn.h>
@@ -71,7 +73,7 @@ Widget push_button(Widget parent, const char* name, const char* text, int x, int
                    void (*handler)())
 {
     XmString s = TezuXmString(text);
-    Widget w = XtVaCreateManagedWidget(name, xmPushButtonWidgetClass, parent, XmNx, x, XmNy, y,
+    Widget w = XtVaCreateManagedWidget(name, xmPushButtonGadgetClass, parent, XmNx, x, XmNy, y,
                                        XmNwidth, width, XmNheight, BUTTON_HEIGHT,
                                        XmNrecomputeSize, False, XmNlabelString, s, nullptr);
     XmStringFree(s);
@@ -178,7 +180,7 @@ void CStyleDlg_onInitDialog()
         XmNmarginWidth, 0, XmNmarginHeight, 0, nullptr);
 
     XmString s = TezuXmString("スタイル一覧");
-    IDC_STATIC_STYLELIST = XtVaCreateManagedWidget("IDC_STATIC_STYLELIST", xmLabelWidgetClass,
+    IDC_STATIC_STYLELIST = XtVaCreateManagedWidget("IDC_STATIC_STYLELIST", xmLabelGadgetClass,
                                                    inner, XmNx, LIST_X, XmNy, 8, XmNlabelString,
                                                    s, nullptr);
     XmStringFree(s);

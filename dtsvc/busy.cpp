@@ -1,5 +1,7 @@
 // Busy cursor: a watch cursor defined on every realized shell window of the
-// application's widget tree, and undefined again.
+// application's widget tree, and undefined again. The change goes out with
+// the next flush: the event loop flushes before it waits, and a reply the
+// cursor waits for is only handled there.
 #include "dtsvc.h"
 
 #include <X11/IntrinsicP.h>
@@ -46,7 +48,6 @@ void DtBusyOn(Widget shell)
         cursor_display = dpy;
     }
     apply_cursor(shell, watch_cursor);
-    XFlush(dpy);
 }
 
 void DtBusyOff(Widget shell)
@@ -55,7 +56,6 @@ void DtBusyOff(Widget shell)
     if (shell == nullptr)
         return;
     apply_cursor(shell, None);
-    XFlush(XtDisplay(shell));
 }
 
 int DtBusyIsOn()

@@ -48,6 +48,7 @@ int ConfinePath(const char* root, const char* path, int kind, ConfinedPath* out,
         if (kind == CONFINE_DIR) {
             if (!S_ISDIR(st.st_mode)) return Fail(why, "not a folder");
             if (!PathInside(root_real, resolved, 1)) return Fail(why, "outside the user's folder");
+            out->root = root_real;
             out->resolved = resolved;
             out->dir = resolved;
             out->name.clear();
@@ -57,6 +58,7 @@ int ConfinePath(const char* root, const char* path, int kind, ConfinedPath* out,
         if (!PathInside(root_real, resolved, 0)) return Fail(why, "outside the user's folder");
         if (!S_ISREG(st.st_mode)) return Fail(why, "not a regular file");
         size_t slash = resolved.rfind('/');
+        out->root = root_real;
         out->resolved = resolved;
         out->dir = slash == 0 ? "/" : resolved.substr(0, slash);
         out->name = resolved.substr(slash + 1);
@@ -80,6 +82,7 @@ int ConfinePath(const char* root, const char* path, int kind, ConfinedPath* out,
     std::string resolved_name = dir_real == "/" ? "/" + name : dir_real + "/" + name;
     // Something is there that realpath could not follow: a link leading nowhere.
     if (lstat(resolved_name.c_str(), &st) == 0) return Fail(why, "link that leads nowhere");
+    out->root = root_real;
     out->resolved = resolved_name;
     out->dir = dir_real;
     out->name = name;
@@ -96,18 +99,17 @@ std::string FdPath(int fd) {
     return std::string(buf, static_cast<size_t>(n));
 }
 
-int OpenConfinedDir(const char* root, const std::string& dir, const char** why) {
-    std::string root_real;
-    if (!root || !Resolve(root, &root_real)) {
-        Fail(why, "the user's folder does not exist");
+int OpenConfinedDir(const ConfinedPath& cp, const char** why) {
+    if (cp.root.empty() || cp.dir.empty()) {
+        Fail(why, "path not checked");
         return -1;
     }
-    int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    int fd = open(cp.dir.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0) {
         Fail(why, "folder cannot be opened");
         return -1;
     }
-    if (!PathInside(root_real, FdPath(fd), 1)) {
+    if (!PathInside(cp.root, FdPath(fd), 1)) {
         close(fd);
         Fail(why, "folder moved outside the user's folder");
         return -1;

@@ -16,6 +16,7 @@ enum ConfineKind {
 };
 
 struct ConfinedPath {
+    std::string root;      // the user's folder, resolved when the path was checked
     std::string resolved;  // absolute, without links (a missing file: folder + name)
     std::string dir;       // the resolved folder that holds the file (CONFINE_DIR: resolved)
     std::string name;      // the file's name in dir (CONFINE_DIR: empty)
@@ -35,10 +36,11 @@ int PathInside(const std::string& folder, const std::string& path, int allow_equ
 // filled, or 0 with *why naming the reason; nothing is opened.
 int ConfinePath(const char* root, const char* path, int kind, ConfinedPath* out, const char** why);
 
-// Opens folder dir (O_DIRECTORY, not following a final link) and checks
-// through the descriptor that it still lies inside root. Returns the
-// descriptor (close-on-exec), or -1 with *why.
-int OpenConfinedDir(const char* root, const std::string& dir, const char** why);
+// Opens the folder of a checked path (O_DIRECTORY, not following a final
+// link) and checks through the descriptor that it still lies inside the
+// root the path was checked against. Returns the descriptor (close-on-exec),
+// or -1 with *why.
+int OpenConfinedDir(const ConfinedPath& cp, const char** why);
 
 // Path of an open descriptor, as the kernel reports it; empty on failure.
 std::string FdPath(int fd);

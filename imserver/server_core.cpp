@@ -51,9 +51,9 @@ struct Fd {
 // Opens an existing confined file for reading, not following a link.
 // Returns 1 with f->fd set, 1 with f->fd -1 when the file does not exist,
 // 0 with *why otherwise.
-int OpenForReading(const std::string& root, const ConfinedPath& cp, Fd* f, const char** why) {
+int OpenForReading(const ConfinedPath& cp, Fd* f, const char** why) {
     Fd dir;
-    dir.fd = OpenConfinedDir(root.c_str(), cp.dir, why);
+    dir.fd = OpenConfinedDir(cp, why);
     if (dir.fd < 0) return 0;
     f->fd = openat(dir.fd, cp.name.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
     if (f->fd < 0) {
@@ -119,7 +119,7 @@ void ImServerCore::Read(const ImMessage& in, ImOutcome* out) {
     Fd f;
     if (!ConfinePath(root_.c_str(), file.c_str(), CONFINE_FILE, &cp, &why)) {
         Note(out, 1, code, file, why);
-    } else if (!OpenForReading(root_, cp, &f, &why)) {
+    } else if (!OpenForReading(cp, &f, &why)) {
         Note(out, 1, code, file, why);
     }
     const size_t count = in.strings.size() - 2;
@@ -136,13 +136,15 @@ void ImServerCore::Read(const ImMessage& in, ImOutcome* out) {
         std::vector<const char*> keys(batch);
         std::vector<int> lengths(batch);
         for (size_t i = 0; i < batch; i++) buffers[i] = buf.get() + i * IM_VALUE_MAX;
-        const std::string through = FdOpenPath(f.fd);
+        // Read through the descriptor that was checked, not through a name.
+        std::unique_ptr<FILE, int (*)(FILE*)> fp(fdopen(f.fd, "r"), fclose);
+        if (fp) f.fd = -1;  // the stream owns it now
         for (size_t first = 0; first < count; first += batch) {
             const size_t n = count - first < batch ? count - first : batch;
             for (size_t i = 0; i < n; i++) keys[i] = in.strings[first + i + 2].c_str();
-            GetPrivateProfileStrings(section.c_str(), keys.data(), static_cast<int>(n), "",
-                                     buffers.data(), IM_VALUE_MAX, through.c_str(),
-                                     lengths.data());
+            if (fp && first > 0) rewind(fp.get());
+            GetPrivateProfileStringsFrom(section.c_str(), keys.data(), static_cast<int>(n), "",
+                                         buffers.data(), IM_VALUE_MAX, fp.get(), lengths.data());
             for (size_t i = 0; i < n; i++) {
                 values[first + i].assign(buffers[i],
                                          lengths[i] > 0 ? static_cast<size_t>(lengths[i]) : 0);
@@ -214,7 +216,7 @@ void ImServerCore::Commit(const ImMessage& in, ImOutcome* out) {
     pending_edits_ -= edits.size();
 
     Fd dir;
-    dir.fd = OpenConfinedDir(root_.c_str(), cp.dir, &why);
+    dir.fd = OpenConfinedDir(cp, &why);
     if (dir.fd < 0) {
         Note(out, 1, code, file, why);
         return;
@@ -247,7 +249,7 @@ void ImServerCore::ListFolder(const ImMessage& in, ImOutcome* out) {
     std::vector<std::string> names;
     Fd dir;
     if (!ConfinePath(root_.c_str(), folder.c_str(), CONFINE_DIR, &cp, &why) ||
-        (dir.fd = OpenConfinedDir(root_.c_str(), cp.dir, &why)) < 0) {
+        (dir.fd = OpenConfinedDir(cp, &why)) < 0) {
         Note(out, 1, code, folder, why);
     } else if (!ListDirectory(dir.fd, in.strings[1].c_str(), &names, &why)) {
         Note(out, 1, code, folder, why);
@@ -280,7 +282,7 @@ int ImServerCore::ReadModel(const std::string& path, int want_key, int want_roma
     const char* why = "";
     Fd f;
     if (!ConfinePath(root_.c_str(), path.c_str(), CONFINE_FILE, &cp, &why) ||
-        !OpenForReading(root_, cp, &f, &why)) {
+        !OpenForReading(cp, &f, &why)) {
         Note(out, 1, code, path, std::string("model style: ") + why);
         return 0;
     }
@@ -312,7 +314,7 @@ void ImServerCore::AddStyle(const ImMessage& in, ImOutcome* out) {
     } else if ((!in.strings[2].empty() && !ReadModel(in.strings[2], 1, 0, &d, out)) ||
                (!in.strings[3].empty() && !ReadModel(in.strings[3], 0, 1, &d, out))) {
         // noted by ReadModel
-    } else if ((dir.fd = OpenConfinedDir(root_.c_str(), cp.dir, &why)) < 0) {
+    } else if ((dir.fd = OpenConfinedDir(cp, &why)) < 0) {
         Note(out, 1, code, path, why);
     } else {
         std::string text = StyleFileText(d);

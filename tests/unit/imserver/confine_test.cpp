@@ -126,12 +126,12 @@ TEST_F(ConfineTest, FolderSwappedForALinkAfterTheCheckIsRefused) {
     ASSERT_EQ(rename((root_ + "/sub").c_str(), (root_ + "/old").c_str()), 0);
     ASSERT_EQ(symlink((users_ + "/bob").c_str(), (root_ + "/sub").c_str()), 0);
     const char* why = nullptr;
-    EXPECT_EQ(OpenConfinedDir(root_.c_str(), cp.dir, &why), -1);
+    EXPECT_EQ(OpenConfinedDir(cp, &why), -1);
     EXPECT_NE(why, nullptr);
 
     ASSERT_EQ(unlink((root_ + "/sub").c_str()), 0);
     ASSERT_EQ(rename((root_ + "/old").c_str(), (root_ + "/sub").c_str()), 0);
-    int fd = OpenConfinedDir(root_.c_str(), cp.dir, &why);
+    int fd = OpenConfinedDir(cp, &why);
     EXPECT_GE(fd, 0);
     if (fd >= 0) close(fd);
 }
