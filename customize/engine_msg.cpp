@@ -56,11 +56,16 @@ int short_reply(int code, int need_i, int need_s, int ni, int ns) {
 }
 
 // After the catalogue is loaded: its flag cleared, the current style's
-// tables asked for.
+// tables asked for. The busy cursor, on since the catalogue request, would go
+// off for this reply and on again for the next request: it is left on, and
+// turned off only when that request cannot be sent.
 void after_catalogue() {
     waiting_reply_conf_style_info = 0;
-    busy_off();
-    send_awaited(current_sty_key_romaji_request, &waiting_reply_current_sty_key_romaji);
+    if (current_sty_key_romaji_request()) {
+        waiting_reply_current_sty_key_romaji = 1;
+    } else {
+        busy_off();
+    }
 }
 
 // Catalogue reply: strings 2 to 32 are the current name and the 30 entries.

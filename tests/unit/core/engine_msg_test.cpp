@@ -366,7 +366,9 @@ TEST_F(EngineMsg, StartupExchangeLoadsCatalogueThenTables) {
     EXPECT_EQ(dispatch({2305, 31, 1}, reply), 1);
     EXPECT_EQ(sty_sname_ct, 2);
     EXPECT_EQ(sty_nowstyle_idx, 1);
-    EXPECT_EQ(events, (std::vector<std::string>{"busy_off", "send 2306/3/2", "busy_on", "refresh"}));
+    // The busy cursor stays on from the catalogue request to the tables
+    // request; the list is redrawn once the request is out.
+    EXPECT_EQ(events, (std::vector<std::string>{"send 2306/3/2", "refresh"}));
     EXPECT_EQ(sent[0].strs[0], "/u/b.sty");
     EXPECT_EQ(waiting_reply_conf_style_info, 0);
     EXPECT_EQ(waiting_reply_current_sty_key_romaji, 1);
@@ -379,6 +381,18 @@ TEST_F(EngineMsg, StartupExchangeLoadsCatalogueThenTables) {
     EXPECT_EQ(rule_length, 6);
     EXPECT_EQ(waiting_reply_current_sty_key_romaji, 0);
     EXPECT_EQ(events, (std::vector<std::string>{"busy_off"}));
+}
+
+TEST_F(EngineMsg, CatalogueReplyTurnsTheBusyCursorOffWhenTheTablesRequestFails) {
+    std::vector<std::string> reply{kIni, "スタイル", "A", "A,/u/a.sty"};
+    reply.resize(33);
+    waiting_reply_conf_style_info = 1;
+    send_result = 0;
+    EXPECT_EQ(dispatch({2305, 31, 1}, reply), 1);
+    send_result = 1;
+    EXPECT_EQ(events, (std::vector<std::string>{"send 2306/3/2", "busy_off", "refresh"}));
+    EXPECT_EQ(waiting_reply_conf_style_info, 0);
+    EXPECT_EQ(waiting_reply_current_sty_key_romaji, 0);
 }
 
 TEST_F(EngineMsg, TablesOfAnEarlierStyleDoNotReplaceTheCurrentOnes) {
