@@ -1,14 +1,16 @@
 // Memory baseline for the customizer: a bare Motif program building the same
 // widget tree as the style list window (application shell, 660x365 bulletin
-// board, frame, label, scrolled list of 12 items, 9 push buttons, popup
+// board, frame, label gadget, scrolled list of 12 items, 9 push button gadgets, popup
 // menu) with the same application class and fallback font list, and nothing
 // else. It prints "ready" once its window is mapped, filled and its events are
 // handled, then idles until it is killed. Run by bench_startup.
 #include <Xm/BulletinB.h>
 #include <Xm/Frame.h>
 #include <Xm/Label.h>
+#include <Xm/LabelG.h>
 #include <Xm/List.h>
 #include <Xm/PushB.h>
+#include <Xm/PushBG.h>
 #include <Xm/RowColumn.h>
 #include <Xm/Xm.h>
 
@@ -44,7 +46,7 @@ Widget shell;
 
 Widget push_button(Widget parent, const char* name, const char* text, int x, int y, int width) {
     XmString s = XmStringCreateLocalized(const_cast<char*>(text));
-    Widget w = XtVaCreateManagedWidget(name, xmPushButtonWidgetClass, parent, XmNx, x, XmNy, y,
+    Widget w = XtVaCreateManagedWidget(name, xmPushButtonGadgetClass, parent, XmNx, x, XmNy, y,
                                        XmNwidth, width, XmNheight, 30, XmNrecomputeSize, False,
                                        XmNlabelString, s, nullptr);
     XmStringFree(s);
@@ -79,7 +81,7 @@ int main(int argc, char** argv) {
         XtVaCreateManagedWidget("inner", xmBulletinBoardWidgetClass, frame, XmNresizePolicy,
                                 XmRESIZE_NONE, XmNmarginWidth, 0, XmNmarginHeight, 0, nullptr);
     XmString s = XmStringCreateLocalized(const_cast<char*>("スタイル一覧"));
-    XtVaCreateManagedWidget("label", xmLabelWidgetClass, inner, XmNx, 10, XmNy, 8, XmNlabelString,
+    XtVaCreateManagedWidget("label", xmLabelGadgetClass, inner, XmNx, 10, XmNy, 8, XmNlabelString,
                             s, nullptr);
     XmStringFree(s);
 
