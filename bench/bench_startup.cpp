@@ -20,14 +20,19 @@
 //      the server is (signals in, the same report lines out), so the cycle
 //      carries the same measuring overhead; the target ratio is against it.
 //    - "direct": the server side is this process, no signals or pipes.
-//    The three take turns cycle by cycle; medians per cycle and the ratios
-//    are printed (target: at most 2).
+//    The three take turns cycle by cycle. How the processes of one run share
+//    the CPUs moves a run's ratio by as much as 0.3 on a two-CPU machine, so
+//    the run is made of rounds that each start every process anew; the
+//    result is the median of the rounds' ratios (target: at most 2), printed
+//    with each round's ratio, the pooled medians and the steps.
 //
 // 2. Memory of the customizer once shown with the list filled and the tables
 //    loaded (VmHWM and VmRSS of /proc/PID/status), against bare_motif, a bare
-//    Motif program with the same widgets, started under the same locale.
+//    Motif program with the same widgets, started under the same locale; and
+//    the last round's customizer again after all its start-ups.
 //
-// Usage: bench_startup [cycles]   (of each; default 300)
+// Usage: bench_startup [cycles [rounds]]   (cycles of each per round, default
+// 100; rounds, default 5)
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <fcntl.h>
@@ -823,12 +828,94 @@ void AddSteps(const Moments& at, Steps* steps) {
     for (int k = 0; k < kMoments; k++) (*steps)[k].push_back(at[k] - (k ? at[k - 1] : 0));
 }
 
+// One round: the server with a fresh customizer, the relay and its peer, the
+// direct peer, all started anew; cycles of the three in turn, the order
+// rotating, so that all three see the same load of the machine.
+struct Round {
+    std::vector<int64_t> real_ns, relay_ns, direct_ns;
+    Steps real_steps = Steps(kMoments), relay_steps = Steps(kMoments),
+          direct_steps = Steps(kMoments);
+    Sizes sizes;
+    Memory first, last;  // the customizer once shown, and after the round's start-ups
+    int starts = 0;
+
+    double Ratio() const { return MedianMs(real_ns) / MedianMs(relay_ns); }
+};
+
+void RunRound(int cycles, bool measure_memory, Round* round) {
+    Driven real;
+    real.name = "customizer and server";
+    pid_t customizer_pid = 0;
+    StartServer(&real, &customizer_pid);
+
+    // The first start-up of the fresh customizer.
+    Cycle(&real, [&] {
+        if (!measure_memory) return;
+        WaitIdle(customizer_pid);
+        round->first = ReadMemory(customizer_pid);
+    });
+    round->sizes = real.sizes;
+    if (round->sizes.reply2 < 4096)
+        Fail("the tables reply has only %zu bytes: the tables did not travel",
+             round->sizes.reply2);
+
+    Driven relay;
+    relay.name = "same-driver ping-pong";
+    StartRelay(&relay, round->sizes);
+    Direct direct;
+    StartDirect(&direct, round->sizes);
+
+    const int warmup = 3;
+    for (int i = 0; i < warmup; i++) {
+        Cycle(&real, nullptr);
+        Cycle(&relay, nullptr);
+        DirectCycle(&direct);
+    }
+    for (int i = 0; i < cycles; i++) {
+        for (int j = 0; j < 3; j++) {
+            switch ((i + j) % 3) {
+                case 0:
+                    round->real_ns.push_back(Cycle(&real, nullptr));
+                    AddSteps(real.at, &round->real_steps);
+                    break;
+                case 1:
+                    round->relay_ns.push_back(Cycle(&relay, nullptr));
+                    AddSteps(relay.at, &round->relay_steps);
+                    break;
+                default:
+                    round->direct_ns.push_back(DirectCycle(&direct));
+                    AddSteps(direct.at, &round->direct_steps);
+                    break;
+            }
+        }
+    }
+    EndPeer(&direct.s, &direct_peer_pid);
+    XCloseDisplay(direct.s.a);
+    EndRelay(&relay);
+
+    Cycle(&real, [&] {
+        if (!measure_memory) return;
+        WaitIdle(customizer_pid);
+        round->last = ReadMemory(customizer_pid);
+    });
+    round->starts = 2 + warmup + cycles;
+    XCloseDisplay(real.dpy);
+    EndChild(&server_pid);
+    close(real.out.fd);
+    Cleanup();
+}
+
+void Append(std::vector<int64_t>* to, const std::vector<int64_t>& from) {
+    to->insert(to->end(), from.begin(), from.end());
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    int cycles = argc > 1 ? atoi(argv[1]) : 300;
-    if (argc > 2 || cycles < 1) {
-        fprintf(stderr, "usage: %s [cycles]\n", kProg);
+    int cycles = argc > 1 ? atoi(argv[1]) : 100;
+    int rounds = argc > 2 ? atoi(argv[2]) : 5;
+    if (argc > 3 || cycles < 1 || rounds < 1) {
+        fprintf(stderr, "usage: %s [cycles [rounds]]\n", kProg);
         return 2;
     }
     if (!getenv("DISPLAY") || !*getenv("DISPLAY")) {
@@ -843,73 +930,37 @@ int main(int argc, char** argv) {
     setenv("LANG", "ja_JP.eucJP", 1);
     XSetErrorHandler(OnXError);
 
-    Driven real;
-    real.name = "customizer and server";
-    pid_t customizer_pid = 0;
-    StartServer(&real, &customizer_pid);
-
-    // The first start-up of the fresh customizer: its memory once shown.
-    Memory customizer_first;
-    Cycle(&real, [&] {
-        WaitIdle(customizer_pid);
-        customizer_first = ReadMemory(customizer_pid);
-    });
-    const Sizes sizes = real.sizes;
-    if (sizes.reply2 < 4096)
-        Fail("the tables reply has only %zu bytes: the tables did not travel", sizes.reply2);
-
-    Driven relay;
-    relay.name = "same-driver ping-pong";
-    StartRelay(&relay, sizes);
-    Direct direct;
-    StartDirect(&direct, sizes);
-
-    const int warmup = 3;
-    for (int i = 0; i < warmup; i++) {
-        Cycle(&real, nullptr);
-        Cycle(&relay, nullptr);
-        DirectCycle(&direct);
-    }
-    // One cycle of each in turn, the order rotating, so that all three see
-    // the same load of the machine.
-    std::vector<int64_t> real_ns, relay_ns, direct_ns;
-    Steps real_steps(kMoments), relay_steps(kMoments), direct_steps(kMoments);
-    for (int i = 0; i < cycles; i++) {
-        for (int j = 0; j < 3; j++) {
-            switch ((i + j) % 3) {
-                case 0:
-                    real_ns.push_back(Cycle(&real, nullptr));
-                    AddSteps(real.at, &real_steps);
-                    break;
-                case 1:
-                    relay_ns.push_back(Cycle(&relay, nullptr));
-                    AddSteps(relay.at, &relay_steps);
-                    break;
-                default:
-                    direct_ns.push_back(DirectCycle(&direct));
-                    AddSteps(direct.at, &direct_steps);
-                    break;
-            }
-        }
-    }
-    EndPeer(&direct.s, &direct_peer_pid);
-    XCloseDisplay(direct.s.a);
-    EndRelay(&relay);
-
-    Memory customizer_last;
-    Cycle(&real, [&] {
-        WaitIdle(customizer_pid);
-        customizer_last = ReadMemory(customizer_pid);
-    });
-    const int starts = 2 + warmup + cycles;
-    XCloseDisplay(real.dpy);
-    EndChild(&server_pid);
-    close(real.out.fd);
+    // A run's ratio depends on how the processes of that run happen to share
+    // the CPUs; every round starts them anew, and the rounds' median ratio is
+    // the result.
+    std::vector<Round> all(static_cast<size_t>(rounds));
+    for (int r = 0; r < rounds; r++) RunRound(cycles, r == 0 || r == rounds - 1, &all[r]);
 
     Memory bare = BareMotifMemory();
     Cleanup();
 
-    printf("start-up exchange, per cycle (%d cycles of each, interleaved)\n", cycles);
+    std::vector<int64_t> real_ns, relay_ns, direct_ns;
+    Steps real_steps(kMoments), relay_steps(kMoments), direct_steps(kMoments);
+    std::vector<double> ratios;
+    for (const Round& round : all) {
+        Append(&real_ns, round.real_ns);
+        Append(&relay_ns, round.relay_ns);
+        Append(&direct_ns, round.direct_ns);
+        for (int k = 0; k < kMoments; k++) {
+            Append(&real_steps[k], round.real_steps[k]);
+            Append(&relay_steps[k], round.relay_steps[k]);
+            Append(&direct_steps[k], round.direct_steps[k]);
+        }
+        ratios.push_back(round.Ratio());
+    }
+    std::vector<double> sorted = ratios;
+    std::sort(sorted.begin(), sorted.end());
+    size_t n = sorted.size();
+    double ratio = n % 2 ? sorted[n / 2] : (sorted[n / 2 - 1] + sorted[n / 2]) / 2;
+    const Sizes& sizes = all[0].sizes;
+
+    printf("start-up exchange, per cycle (%d rounds of %d cycles of each, interleaved)\n", rounds,
+           cycles);
     printf(
         "  messages: start; read request %zu B; catalogue reply %zu B; read request %zu B;\n"
         "            tables reply %zu B; done; window mapped and unmapped\n",
@@ -917,22 +968,30 @@ int main(int argc, char** argv) {
     PrintSeries("customizer + server", real_ns);
     PrintSeries("Xlib ping-pong, same driver", relay_ns);
     PrintSeries("Xlib ping-pong, direct", direct_ns);
-    double ratio = MedianMs(real_ns) / MedianMs(relay_ns);
-    printf("  ratio to ping-pong, same driver  %5.2f   (target at most 2: %s)\n", ratio,
-           ratio <= 2.0 ? "met" : "NOT met");
-    printf("  ratio to ping-pong, direct       %5.2f\n", MedianMs(real_ns) / MedianMs(direct_ns));
+    printf("  ratio to ping-pong, same driver, by round:");
+    for (double r : ratios) printf(" %.2f", r);
+    printf("\n  ratio to ping-pong, same driver  %5.2f   (median of the rounds; target at most 2: %s)\n",
+           ratio, ratio <= 2.0 ? "met" : "NOT met");
+    printf("  ratio to ping-pong, same driver  %5.2f   (all cycles pooled)\n",
+           MedianMs(real_ns) / MedianMs(relay_ns));
+    printf("  ratio to ping-pong, direct       %5.2f   (all cycles pooled)\n",
+           MedianMs(real_ns) / MedianMs(direct_ns));
     printf("  steps, medians in ms               customizer+server  same driver   direct\n");
     for (int k = 0; k < kMoments; k++)
         printf("    %-34s %8.3f %12.3f %9.3f\n", kStepNames[k], MedianMs(real_steps[k]),
                MedianMs(relay_steps[k]), MedianMs(direct_steps[k]));
+    const Round& first = all.front();
+    const Round& last = all.back();
     printf("memory after start-up, window shown and filled (kB)\n");
-    printf("  %-24s VmHWM %7ld   VmRSS %7ld\n", "tezu12-customizer", customizer_first.hwm_kb,
-           customizer_first.rss_kb);
+    printf("  %-24s VmHWM %7ld   VmRSS %7ld\n", "tezu12-customizer", first.first.hwm_kb,
+           first.first.rss_kb);
     printf("  %-24s VmHWM %7ld   VmRSS %7ld\n", "bare Motif program", bare.hwm_kb, bare.rss_kb);
     printf("  %-24s VmHWM %7.2f   VmRSS %7.2f\n", "ratio",
-           static_cast<double>(customizer_first.hwm_kb) / static_cast<double>(bare.hwm_kb),
-           static_cast<double>(customizer_first.rss_kb) / static_cast<double>(bare.rss_kb));
-    printf("  %-24s VmHWM %7ld   VmRSS %7ld   (after %d start-ups)\n", "tezu12-customizer",
-           customizer_last.hwm_kb, customizer_last.rss_kb, starts);
+           static_cast<double>(first.first.hwm_kb) / static_cast<double>(bare.hwm_kb),
+           static_cast<double>(first.first.rss_kb) / static_cast<double>(bare.rss_kb));
+    printf("  %-24s VmHWM %7ld   VmRSS %7ld   (first start-up of the last round's customizer)\n",
+           "tezu12-customizer", last.first.hwm_kb, last.first.rss_kb);
+    printf("  %-24s VmHWM %7ld   VmRSS %7ld   (after its %d start-ups)\n", "tezu12-customizer",
+           last.last.hwm_kb, last.last.rss_kb, last.starts);
     return 0;
 }
