@@ -1,7 +1,9 @@
 #include "confine.h"
 
 #include <fcntl.h>
+#include <linux/openat2.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -115,4 +117,65 @@ int OpenConfinedDir(const ConfinedPath& cp, const char** why) {
         return -1;
     }
     return fd;
+}
+
+BeneathRoot::~BeneathRoot() {
+    if (fd_ >= 0) close(fd_);
+}
+
+bool BeneathRoot::Refresh() {
+    struct stat st;
+    if (stat(root_.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
+    if (fd_ >= 0 && st.st_dev == dev_ && st.st_ino == ino_) return true;
+    // The folder is new, or root names another one now.
+    if (fd_ >= 0) close(fd_);
+    fd_ = open(root_.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    struct stat held;
+    if (fd_ < 0 || fstat(fd_, &held) != 0 || held.st_dev != st.st_dev ||
+        held.st_ino != st.st_ino) {
+        if (fd_ >= 0) close(fd_);
+        fd_ = -1;
+        return false;
+    }
+    dev_ = held.st_dev;
+    ino_ = held.st_ino;
+    return true;
+}
+
+int BeneathRoot::OpenForReading(const std::string& path) {
+#ifdef SYS_openat2
+    if (unsupported_ || root_.empty() || root_[0] != '/' || path.size() <= root_.size() + 1 ||
+        path.compare(0, root_.size(), root_) != 0 || path[root_.size()] != '/') {
+        return -1;
+    }
+    const std::string rel = path.substr(root_.size() + 1);
+    for (size_t start = 0; start <= rel.size();) {
+        size_t end = rel.find('/', start);
+        if (end == std::string::npos) end = rel.size();
+        const size_t n = end - start;
+        if (n == 0 || (n == 1 && rel[start] == '.') ||
+            (n == 2 && rel[start] == '.' && rel[start + 1] == '.')) {
+            return -1;
+        }
+        start = end + 1;
+    }
+    if (!Refresh()) return -1;
+    struct open_how how = {};
+    how.flags = O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK;
+    how.resolve = RESOLVE_BENEATH | RESOLVE_NO_MAGICLINKS;
+    int fd = static_cast<int>(syscall(SYS_openat2, fd_, rel.c_str(), &how, sizeof how));
+    if (fd < 0) {
+        if (errno == ENOSYS) unsupported_ = true;
+        return -1;
+    }
+    struct stat st;
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        close(fd);
+        return -1;
+    }
+    return fd;
+#else
+    (void)path;
+    return -1;
+#endif
 }

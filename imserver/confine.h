@@ -8,7 +8,10 @@
 // of their folder that is checked again after it was opened.
 #pragma once
 
+#include <sys/types.h>
+
 #include <string>
+#include <utility>
 
 enum ConfineKind {
     CONFINE_FILE = 0,  // a file, existing or not (its folder must exist)
@@ -48,3 +51,32 @@ std::string FdPath(int fd);
 // A path that opens the same object as the descriptor (/proc/self/fd/N),
 // for calls that take a path.
 std::string FdOpenPath(int fd);
+
+// The user's folder held open, so that a read can be confined by the kernel
+// in one lookup instead of resolving names first.
+class BeneathRoot {
+public:
+    explicit BeneathRoot(std::string root) : root_(std::move(root)) {}
+    ~BeneathRoot();
+    BeneathRoot(const BeneathRoot&) = delete;
+    BeneathRoot& operator=(const BeneathRoot&) = delete;
+
+    // Opens path for reading when it is root + "/" followed by plain
+    // components only (none empty, "." or ".."): openat2 resolves it below
+    // the folder (RESOLVE_BENEATH: no "..", absolute link or /proc link may
+    // lead out), does not follow a final link, and the file must be a regular
+    // file. Returns the descriptor (close-on-exec), or -1 whenever this way
+    // does not apply or fails for any reason; the caller then takes the way
+    // through ConfinePath, which also names the reason.
+    int OpenForReading(const std::string& path);
+
+private:
+    // Holds the folder root names now open; false when it is not a folder.
+    bool Refresh();
+
+    std::string root_;
+    int fd_ = -1;
+    dev_t dev_ = 0;
+    ino_t ino_ = 0;
+    bool unsupported_ = false;  // the kernel has no openat2
+};

@@ -71,6 +71,23 @@ int OpenForReading(const ConfinedPath& cp, Fd* f, const char** why) {
 
 }  // namespace
 
+int ImServerCore::OpenChecked(const std::string& path, int* fd, const char** why) {
+    // Most reads name a plain path below the user's folder: the kernel
+    // confines those in one lookup. Anything else, or any failure there,
+    // goes the way that resolves the name first and says why it refuses.
+    *fd = beneath_.OpenForReading(path);
+    if (*fd >= 0) return 1;
+    ConfinedPath cp;
+    Fd f;
+    if (!ConfinePath(root_.c_str(), path.c_str(), CONFINE_FILE, &cp, why) ||
+        !OpenForReading(cp, &f, why)) {
+        return 0;
+    }
+    *fd = f.fd;
+    f.fd = -1;
+    return 1;
+}
+
 void ImServerCore::Handle(const ImMessage& in, ImOutcome* out) {
     if (in.ints.empty()) {
         Note(out, 1, -1, "", "message without integers dropped");
@@ -114,14 +131,9 @@ void ImServerCore::Read(const ImMessage& in, ImOutcome* out) {
     ImMessage reply =
         ReplyTo(in, {EA_CUSTOMIZER_REPLY_USERINFO, in.ints[1], in.ints[2]}, {file, section});
 
-    ConfinedPath cp;
     const char* why = "";
     Fd f;
-    if (!ConfinePath(root_.c_str(), file.c_str(), CONFINE_FILE, &cp, &why)) {
-        Note(out, 1, code, file, why);
-    } else if (!OpenForReading(cp, &f, &why)) {
-        Note(out, 1, code, file, why);
-    }
+    if (!OpenChecked(file, &f.fd, &why)) Note(out, 1, code, file, why);
     const size_t count = in.strings.size() - 2;
     std::vector<std::string> values(count);
     if (f.fd >= 0 && count > 0) {
@@ -278,11 +290,9 @@ void ImServerCore::ListFolder(const ImMessage& in, ImOutcome* out) {
 int ImServerCore::ReadModel(const std::string& path, int want_key, int want_romaji,
                             StyleData* d, ImOutcome* out) {
     const int code = EA_CUSTOMIZER_ADD_STYLE;
-    ConfinedPath cp;
     const char* why = "";
     Fd f;
-    if (!ConfinePath(root_.c_str(), path.c_str(), CONFINE_FILE, &cp, &why) ||
-        !OpenForReading(cp, &f, &why)) {
+    if (!OpenChecked(path, &f.fd, &why)) {
         Note(out, 1, code, path, std::string("model style: ") + why);
         return 0;
     }

@@ -4,6 +4,8 @@
 // out as integer and string lists (strings in the locale's text, EUC-JP).
 #pragma once
 
+#include "confine.h"
+
 #include <cstdint>
 #include <map>
 #include <string>
@@ -49,7 +51,8 @@ struct ImOutcome {
 class ImServerCore {
 public:
     // user_folder: <users-dir>/<user>; every path must lie inside it.
-    explicit ImServerCore(const std::string& user_folder) : root_(user_folder) {}
+    explicit ImServerCore(const std::string& user_folder)
+        : root_(user_folder), beneath_(user_folder) {}
 
     // Carries out one message and says what to answer.
     //   2306 read [2306, k, code] [file, section, key1..keyk]: reply
@@ -79,10 +82,14 @@ private:
     void ListFolder(const ImMessage& in, ImOutcome* out);
     void AddStyle(const ImMessage& in, ImOutcome* out);
     void Close(ImOutcome* out);
+    // Opens an existing file inside the user's folder for reading: 1 with
+    // *fd set (-1 when the file does not exist), or 0 with *why.
+    int OpenChecked(const std::string& path, int* fd, const char** why);
     int ReadModel(const std::string& path, int want_key, int want_romaji, struct StyleData* d,
                   ImOutcome* out);
 
     std::string root_;
+    BeneathRoot beneath_;  // reads of plain paths below root_
     // Writes per resolved file path, in arrival order, and their size.
     std::map<std::string, std::vector<ProfileEdit>> pending_;
     size_t pending_bytes_ = 0;

@@ -136,6 +136,72 @@ TEST_F(ConfineTest, FolderSwappedForALinkAfterTheCheckIsRefused) {
     if (fd >= 0) close(fd);
 }
 
+// The kernel-confined way opens only plain paths of existing regular files
+// below the folder; every other path is left to ConfinePath (-1), and what it
+// opens is the file ConfinePath resolves to.
+TEST_F(ConfineTest, BeneathRootOpensOnlyPlainPathsBelowTheFolder) {
+    const struct {
+        std::string path;
+        std::string opens;  // the file opened; empty: -1
+    } cases[] = {
+        {root_ + "/a.sty", root_ + "/a.sty"},
+        {root_ + "/sub/b.sty", root_ + "/sub/b.sty"},
+        {root_ + "/subdir/b.sty", root_ + "/sub/b.sty"},  // a link that stays below
+        {root_ + "/in", ""},                               // a final link
+        {root_ + "/out", ""},
+        {root_ + "/outdir/secret", ""},  // a link leading out
+        {root_ + "/dangling", ""},
+        {root_ + "/missing.sty", ""},
+        {root_ + "/sub", ""},
+        {root_ + "/sub/../a.sty", ""},
+        {root_ + "/./a.sty", ""},
+        {root_ + "//a.sty", ""},
+        {root_ + "/sub/", ""},
+        {root_ + "/", ""},
+        {root_, ""},
+        {root_ + "/../bob/secret", ""},
+        {users_ + "/alice2/x.sty", ""},
+        {users_ + "/bob/secret", ""},
+        {"a.sty", ""},
+    };
+    BeneathRoot beneath(root_);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        int fd = beneath.OpenForReading(c.path);
+        if (c.opens.empty()) {
+            EXPECT_EQ(fd, -1);
+            if (fd >= 0) close(fd);
+            continue;
+        }
+        ASSERT_GE(fd, 0);
+        struct stat got, want;
+        ASSERT_EQ(fstat(fd, &got), 0);
+        ASSERT_EQ(stat(c.opens.c_str(), &want), 0);
+        EXPECT_EQ(got.st_ino, want.st_ino);
+        EXPECT_EQ(fcntl(fd, F_GETFD) & FD_CLOEXEC, FD_CLOEXEC);
+        close(fd);
+    }
+}
+
+// The folder is held open between reads: when its name comes to stand for
+// another folder, reads go to the new one.
+TEST_F(ConfineTest, BeneathRootFollowsTheFolderItsNameStandsFor) {
+    BeneathRoot beneath(root_);
+    int fd = beneath.OpenForReading(root_ + "/a.sty");
+    ASSERT_GE(fd, 0);
+    close(fd);
+    ASSERT_EQ(rename(root_.c_str(), (users_ + "/alice.old").c_str()), 0);
+    ASSERT_EQ(mkdir(root_.c_str(), 0755), 0);
+    EXPECT_EQ(beneath.OpenForReading(root_ + "/a.sty"), -1);
+    WriteAll(root_ + "/a.sty", "new");
+    fd = beneath.OpenForReading(root_ + "/a.sty");
+    ASSERT_GE(fd, 0);
+    char buf[8] = {};
+    EXPECT_EQ(read(fd, buf, sizeof buf), 3);
+    EXPECT_STREQ(buf, "new");
+    close(fd);
+}
+
 TEST(PathInside, ComparesWholeComponents) {
     EXPECT_EQ(PathInside("/u/a", "/u/a/x", 0), 1);
     EXPECT_EQ(PathInside("/u/a", "/u/ab", 1), 0);
