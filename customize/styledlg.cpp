@@ -11,7 +11,6 @@
 
 #include <Xm/BulletinB.h>
 #include <Xm/Frame.h>
-#include <Xm/Label.h>
 #include <Xm/LabelG.h>
 #include <Xm/PushBG.h>
 #include <Xm/List.h>
