@@ -56,13 +56,14 @@ int short_reply(int code, int need_i, int need_s, int ni, int ns) {
 }
 
 // After the catalogue is loaded: its flag cleared, the current style's
-// tables asked for. The busy cursor, on since the catalogue request, would go
-// off for this reply and on again for the next request: it is left on, and
-// turned off only when that request cannot be sent.
+// tables asked for. The busy cursor goes off for this reply and on for the
+// next request; when that request leaves at once it is not turned off in
+// between.
 void after_catalogue() {
     waiting_reply_conf_style_info = 0;
     if (current_sty_key_romaji_request()) {
         waiting_reply_current_sty_key_romaji = 1;
+        busy_on();
     } else {
         busy_off();
     }

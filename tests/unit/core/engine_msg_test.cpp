@@ -366,9 +366,9 @@ TEST_F(EngineMsg, StartupExchangeLoadsCatalogueThenTables) {
     EXPECT_EQ(dispatch({2305, 31, 1}, reply), 1);
     EXPECT_EQ(sty_sname_ct, 2);
     EXPECT_EQ(sty_nowstyle_idx, 1);
-    // The busy cursor stays on from the catalogue request to the tables
-    // request; the list is redrawn once the request is out.
-    EXPECT_EQ(events, (std::vector<std::string>{"send 2306/3/2", "refresh"}));
+    // The busy cursor is not turned off between the catalogue reply and the
+    // tables request; the list is redrawn once the request is out.
+    EXPECT_EQ(events, (std::vector<std::string>{"send 2306/3/2", "busy_on", "refresh"}));
     EXPECT_EQ(sent[0].strs[0], "/u/b.sty");
     EXPECT_EQ(waiting_reply_conf_style_info, 0);
     EXPECT_EQ(waiting_reply_current_sty_key_romaji, 1);
