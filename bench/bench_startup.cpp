@@ -856,8 +856,7 @@ void RunRound(int cycles, bool measure_memory, Round* round) {
     });
     round->sizes = real.sizes;
     if (round->sizes.reply2 < 4096)
-        Fail("the tables reply has only %zu bytes: the tables did not travel",
-             round->sizes.reply2);
+        Fail("the tables reply has only %zu bytes: the tables did not travel", round->sizes.reply2);
 
     Driven relay;
     relay.name = "same-driver ping-pong";
@@ -970,8 +969,10 @@ int main(int argc, char** argv) {
     PrintSeries("Xlib ping-pong, direct", direct_ns);
     printf("  ratio to ping-pong, same driver, by round:");
     for (double r : ratios) printf(" %.2f", r);
-    printf("\n  ratio to ping-pong, same driver  %5.2f   (median of the rounds; target at most 2: %s)\n",
-           ratio, ratio <= 2.0 ? "met" : "NOT met");
+    printf(
+        "\n  ratio to ping-pong, same driver  %5.2f   (median of the rounds; target at most 2: "
+        "%s)\n",
+        ratio, ratio <= 2.0 ? "met" : "NOT met");
     printf("  ratio to ping-pong, same driver  %5.2f   (all cycles pooled)\n",
            MedianMs(real_ns) / MedianMs(relay_ns));
     printf("  ratio to ping-pong, direct       %5.2f   (all cycles pooled)\n",

@@ -7,18 +7,15 @@
 #include <cstdio>
 #include <cstdlib>
 
-int app_xaux_start(xaux_class_t*, aux_data_t* message)
-{
+int app_xaux_start(xaux_class_t*, aux_data_t* message) {
     // The catalogue the style dialogs work on is about to be replaced.
     StyleOpsDlg_EndAll();
     return CStyleDlg_Start(message->im, message->ic);
 }
 
-int app_xaux_draw(xaux_class_t*, aux_data_t* message)
-{
-    int ns = message->string_count > 0 && message->string_list != nullptr
-                 ? message->string_count
-                 : 0;
+int app_xaux_draw(xaux_class_t*, aux_data_t* message) {
+    int ns =
+        message->string_count > 0 && message->string_list != nullptr ? message->string_count : 0;
     const char** strings = nullptr;
     int* lens = nullptr;
     if (ns > 0) {
@@ -42,19 +39,16 @@ int app_xaux_draw(xaux_class_t*, aux_data_t* message)
     return result;
 }
 
-int app_xaux_done()
-{
+int app_xaux_done() {
     StyleOpsDlg_EndAll();
     return CStyleDlg_Done();
 }
 
-int app_send(int* ints, int ni, char** strings, int ns)
-{
+int app_send(int* ints, int ni, char** strings, int ns) {
     return notify_data_to_engine(ints, ni, strings, ns);
 }
 
-void app_connect()
-{
+void app_connect() {
     xaux_ext_Start = app_xaux_start;
     xaux_ext_Draw = app_xaux_draw;
     xaux_ext_Done = app_xaux_done;

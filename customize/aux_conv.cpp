@@ -115,8 +115,7 @@ int convert_chunked(Direction* d, const char** in, size_t* in_left, char** out, 
 }
 
 // The way through UTF-8 (or the one step under a UTF-8 locale).
-int convert_via_utf8(Direction* d, const char** in, size_t* in_left, char** out,
-                     size_t* out_left) {
+int convert_via_utf8(Direction* d, const char** in, size_t* in_left, char** out, size_t* out_left) {
     if (d->first != kNoConv) return convert_chunked(d, in, in_left, out, out_left);
     iconv(d->second, nullptr, nullptr, nullptr, nullptr);
     if (iconv(d->second, const_cast<char**>(in), in_left, out, out_left) == (size_t)-1) {

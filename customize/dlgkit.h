@@ -12,13 +12,13 @@ struct TezuDlg;
 typedef int (*TezuDlgCheck)(TezuDlg* dlg);
 
 struct TezuDlg {
-    Widget shell = nullptr;   // dialog shell (named <name>_popup)
-    Widget board = nullptr;   // bulletin board for the controls (named <name>)
-    Widget ok = nullptr;      // "IDOK"
-    Widget cancel = nullptr;  // "IDCANCEL"
-    Widget help = nullptr;    // "IDHELP", only with a help topic
-    int result = 100;         // 100 while up; 1 OK, 0 Cancel, or TezuDlgEnd's value
-    int help_topic = -1;      // help topic of ヘルプ, or -1 for no help button
+    Widget shell = nullptr;            // dialog shell (named <name>_popup)
+    Widget board = nullptr;            // bulletin board for the controls (named <name>)
+    Widget ok = nullptr;               // "IDOK"
+    Widget cancel = nullptr;           // "IDCANCEL"
+    Widget help = nullptr;             // "IDHELP", only with a help topic
+    int result = 100;                  // 100 while up; 1 OK, 0 Cancel, or TezuDlgEnd's value
+    int help_topic = -1;               // help topic of ヘルプ, or -1 for no help button
     TezuDlgCheck on_ok = nullptr;      // before closing with 1; null accepts
     TezuDlgCheck on_cancel = nullptr;  // before closing with 0; null accepts
     void* data = nullptr;              // for the hooks
@@ -47,8 +47,7 @@ Widget TezuDlgLabel(TezuDlg* dlg, const char* name, const char* text, int x, int
 Widget TezuDlgButton(TezuDlg* dlg, const char* name, const char* text, int x, int y, int width,
                      int height, XtCallbackProc activate, XtPointer client);
 Widget TezuDlgTextField(TezuDlg* dlg, const char* name, int x, int y, int width, int max_bytes);
-Widget TezuDlgToggle(TezuDlg* dlg, const char* name, const char* text, int x, int y,
-                     int radio);
+Widget TezuDlgToggle(TezuDlg* dlg, const char* name, const char* text, int x, int y, int radio);
 
 // Text of a text field into buffer (size bytes). Returns its length, or -1
 // when it does not fit (buffer then holds "").

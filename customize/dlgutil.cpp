@@ -21,26 +21,25 @@ namespace {
 // Window-manager decorations of the boxes: border and title bar.
 const int BOX_DECORATIONS = MWM_DECOR_BORDER | MWM_DECOR_TITLE;
 
-void box_closed(Widget w, XtPointer client, XtPointer)
-{
+void box_closed(Widget w, XtPointer client, XtPointer) {
     *static_cast<int*>(client) = 0;
     XtUnmanageChild(w);
     XtDestroyWidget(XtParent(w));
 }
 
-void question_ok(Widget w, XtPointer client, XtPointer)
-{
+void question_ok(Widget w, XtPointer client, XtPointer) {
     *static_cast<int*>(client) = 1;
     XtUnmanageChild(w);
     XtDestroyWidget(XtParent(w));
 }
 
-Widget create_box(Widget parent, int question)
-{
+Widget create_box(Widget parent, int question) {
     Arg args[4];
     int n = 0;
-    XtSetArg(args[n], XmNautoUnmanage, False); n++;
-    XtSetArg(args[n], XmNdialogStyle, XmDIALOG_FULL_APPLICATION_MODAL); n++;
+    XtSetArg(args[n], XmNautoUnmanage, False);
+    n++;
+    XtSetArg(args[n], XmNdialogStyle, XmDIALOG_FULL_APPLICATION_MODAL);
+    n++;
     Widget box = question ? XmCreateQuestionDialog(parent, const_cast<char*>("warning"), args, n)
                           : XmCreateWarningDialog(parent, const_cast<char*>("warning"), args, n);
     XtVaSetValues(XtParent(box), XmNmwmDecorations, BOX_DECORATIONS, XmNdeleteResponse,
@@ -49,8 +48,7 @@ Widget create_box(Widget parent, int question)
 }
 
 void set_box_texts(Widget box, const char* text, const char* box_title, const char* ok,
-                   const char* cancel)
-{
+                   const char* cancel) {
     XmString t = TezuXmString(box_title ? box_title : "");
     XmString m = TezuXmString(text ? text : "");
     XmString o = TezuXmString(ok);
@@ -65,18 +63,15 @@ void set_box_texts(Widget box, const char* text, const char* box_title, const ch
     XmStringFree(o);
 }
 
-void show_box(Widget box)
-{
+void show_box(Widget box) {
     XtManageChild(box);
     XtPopup(XtParent(box), XtGrabNone);
 }
 
 }  // namespace
 
-XmString TezuXmString(const char* text)
-{
-    if (text == nullptr)
-        text = "";
+XmString TezuXmString(const char* text) {
+    if (text == nullptr) text = "";
     XmString result = nullptr;
     for (;;) {
         const char* nl = strchr(text, '\n');
@@ -87,20 +82,16 @@ XmString TezuXmString(const char* text)
         XmString piece = XmStringCreateLocalized(line);
         XtFree(line);
         result = result ? XmStringConcatAndFree(result, piece) : piece;
-        if (nl == nullptr)
-            return result;
+        if (nl == nullptr) return result;
         result = XmStringConcatAndFree(result, XmStringSeparatorCreate());
         text = nl + 1;
     }
 }
 
-void TezuXmStringText(XmString s, char* buffer, int size)
-{
-    if (buffer == nullptr || size <= 0)
-        return;
+void TezuXmStringText(XmString s, char* buffer, int size) {
+    if (buffer == nullptr || size <= 0) return;
     buffer[0] = '\0';
-    if (s == nullptr)
-        return;
+    if (s == nullptr) return;
     char* text = static_cast<char*>(
         XmStringUnparse(s, nullptr, XmCHARSET_TEXT, XmCHARSET_TEXT, nullptr, 0, XmOUTPUT_ALL));
     if (text != nullptr) {
@@ -109,14 +100,11 @@ void TezuXmStringText(XmString s, char* buffer, int size)
     }
 }
 
-void TezuModalWait(const int* result)
-{
-    while (*result == 100)
-        XtAppProcessEvent(AppContext, XtIMAll);
+void TezuModalWait(const int* result) {
+    while (*result == 100) XtAppProcessEvent(AppContext, XtIMAll);
 }
 
-int MessageBox(Widget parent, const char* text, const char* box_title)
-{
+int MessageBox(Widget parent, const char* text, const char* box_title) {
     int result = 100;
     Widget box = create_box(parent, 0);
     set_box_texts(box, text, box_title, "了解", nullptr);
@@ -129,8 +117,7 @@ int MessageBox(Widget parent, const char* text, const char* box_title)
     return 0;
 }
 
-int MessageBox2(Widget parent, const char* text, const char* box_title)
-{
+int MessageBox2(Widget parent, const char* text, const char* box_title) {
     // Each box waits on its own answer, so a box raised while another is up
     // cannot take the other's answer; warning_ret mirrors the latest one.
     int result = 100;
@@ -146,45 +133,38 @@ int MessageBox2(Widget parent, const char* text, const char* box_title)
     return result;
 }
 
-int DispMessage1(Widget parent, int title_id, int text_id)
-{
+int DispMessage1(Widget parent, int title_id, int text_id) {
     const char* t = ResText(title_id);
     const char* m = ResText(text_id);
     return MessageBox(parent, m ? m : "", t ? t : "");
 }
 
-void CheckDlgButton(Widget toggle, int state)
-{
+void CheckDlgButton(Widget toggle, int state) {
     XmToggleButtonSetState(toggle, state >= 1 ? True : False, True);
 }
 
-int IsDlgButtonChecked(Widget toggle)
-{
+int IsDlgButtonChecked(Widget toggle) {
     return XmToggleButtonGetState(toggle) ? 1 : 0;
 }
 
-void SetDlgItemText(Widget field, const char* text)
-{
+void SetDlgItemText(Widget field, const char* text) {
     if (XmIsTextField(field))
         XmTextFieldSetString(field, const_cast<char*>(text ? text : ""));
     else if (XmIsText(field))
         XmTextSetString(field, const_cast<char*>(text ? text : ""));
 }
 
-void SetDlgItemTextl(Widget label, const char* text)
-{
+void SetDlgItemTextl(Widget label, const char* text) {
     XmString s = XmStringCreateLocalized(const_cast<char*>(text ? text : ""));
     XtVaSetValues(label, XmNlabelString, s, nullptr);
     XmStringFree(s);
 }
 
-void ChangeButtonLabel(Widget button, const char* text)
-{
+void ChangeButtonLabel(Widget button, const char* text) {
     SetDlgItemTextl(button, text);
 }
 
-void MakePosVisible(Widget list, int position)
-{
+void MakePosVisible(Widget list, int position) {
     int top = 0, visible = 0;
     XtVaGetValues(list, XmNtopItemPosition, &top, XmNvisibleItemCount, &visible, nullptr);
     if (position < top)
@@ -193,12 +173,10 @@ void MakePosVisible(Widget list, int position)
         XmListSetBottomPos(list, position);
 }
 
-void busy_on()
-{
+void busy_on() {
     DtBusyOn(first_window);
 }
 
-void busy_off()
-{
+void busy_off() {
     DtBusyOff(first_window);
 }

@@ -22,7 +22,6 @@ EngineHooks engine_hooks = {};
 
 namespace {
 
-
 // Outgoing strings are only read by the sender; its signature is not const.
 int send_msg(int* ints, int ni, const char* const* strs, int ns) {
     if (!engine_hooks.send) return 0;
@@ -49,8 +48,7 @@ int str_len(const char* const* strs, const int* lens, int i) {
 
 // Reports a reply that lacks integers or strings its code needs.
 int short_reply(int code, int need_i, int need_s, int ni, int ns) {
-    fprintf(stderr,
-            "aux protocol error; EA_0x%x needs %d integers and %d strings, got %d and %d\n",
+    fprintf(stderr, "aux protocol error; EA_0x%x needs %d integers and %d strings, got %d and %d\n",
             static_cast<unsigned>(code), need_i, need_s, ni, ns);
     return 0;
 }
@@ -86,32 +84,33 @@ int current_sty_key_romaji_reply(const char* const* strs, const int* lens) {
     }
     if (engine_hooks.set_key) engine_hooks.set_key(strs[2]);
     if (engine_hooks.set_romaji) engine_hooks.set_romaji(strs[3]);
-    if (engine_hooks.set_special_rule) engine_hooks.set_special_rule(strs[4], str_len(strs, lens, 4));
+    if (engine_hooks.set_special_rule)
+        engine_hooks.set_special_rule(strs[4], str_len(strs, lens, 4));
     return 1;
 }
 
 int dispatch_userinfo(int ni, const int* ints, int ns, const char* const* strs, const int* lens) {
     if (ni < 3) return short_reply(ints[0], 3, 0, ni, ns);
     switch (ints[2]) {
-    case REQ_CONF_STYLE_INFO:
-        if (ns < 2 + 1 + STY_SLOTS) return short_reply(ints[0], 3, 2 + 1 + STY_SLOTS, ni, ns);
-        conf_style_info_reply_msg(strs, lens);
-        return 1;
-    case REQ_CURRENT_STY_KEY_ROMAJI:
-        if (ns < 5) return short_reply(ints[0], 3, 5, ni, ns);
-        if (current_sty_key_romaji_reply(strs, lens)) {
-            waiting_reply_current_sty_key_romaji = 0;
+        case REQ_CONF_STYLE_INFO:
+            if (ns < 2 + 1 + STY_SLOTS) return short_reply(ints[0], 3, 2 + 1 + STY_SLOTS, ni, ns);
+            conf_style_info_reply_msg(strs, lens);
+            return 1;
+        case REQ_CURRENT_STY_KEY_ROMAJI:
+            if (ns < 5) return short_reply(ints[0], 3, 5, ni, ns);
+            if (current_sty_key_romaji_reply(strs, lens)) {
+                waiting_reply_current_sty_key_romaji = 0;
+                busy_off();
+            }
+            return 1;
+        case REQ_KEY_INFO:
+        case REQ_ROMAJI_INFO:
+            waiting_reply_key_info = 0;
             busy_off();
-        }
-        return 1;
-    case REQ_KEY_INFO:
-    case REQ_ROMAJI_INFO:
-        waiting_reply_key_info = 0;
-        busy_off();
-        return 1;
-    default:
-        fprintf(stderr, "unknown reply code in EA_CUSTOMIZER_REPLY_USERINFO\n");
-        return 1;
+            return 1;
+        default:
+            fprintf(stderr, "unknown reply code in EA_CUSTOMIZER_REPLY_USERINFO\n");
+            return 1;
     }
 }
 
@@ -157,7 +156,9 @@ void engine_on_start(int im, int ic) {
     engine_clear_waiting();
 }
 
-void engine_on_done() { engine_clear_waiting(); }
+void engine_on_done() {
+    engine_clear_waiting();
+}
 
 int conf_style_info_request() {
     int ints[3] = {EA_CUSTOMIZER_READ_USERINFO, 1 + STY_SLOTS, REQ_CONF_STYLE_INFO};
@@ -171,7 +172,8 @@ int conf_style_info_request() {
 
 int current_sty_key_romaji_request() {
     int ints[3] = {EA_CUSTOMIZER_READ_USERINFO, 3, REQ_CURRENT_STY_KEY_ROMAJI};
-    const char* strs[5] = {current_style_file(), kSecCustomize, kKeyKeyTable, kKeyRomajiTable, kKeyShiftRule};
+    const char* strs[5] = {current_style_file(), kSecCustomize, kKeyKeyTable, kKeyRomajiTable,
+                           kKeyShiftRule};
     return send_msg(ints, 3, strs, 5);
 }
 
@@ -196,8 +198,8 @@ int conf_style_info_write() {
     strs[0] = pTezuPrivateInifile;
     strs[1] = kSecStyle;
     strs[2] = kKeyCurrentStyle;
-    strs[3] = (sty_nowstyle_idx >= 0 && sty_nowstyle_idx < STY_SLOTS) ? sty_sname[sty_nowstyle_idx]
-                                                                       : "";
+    strs[3] =
+        (sty_nowstyle_idx >= 0 && sty_nowstyle_idx < STY_SLOTS) ? sty_sname[sty_nowstyle_idx] : "";
     for (int n = 1; n <= STY_SLOTS; ++n) {
         sty_entry_text(n - 1, entries[n - 1]);
         strs[2 + 2 * n] = slot_key(n);
@@ -226,7 +228,8 @@ int current_sty_romaji_write() {
         return 0;
     }
     int ints[2] = {EA_CUSTOMIZER_WRITE_USERINFO, 2};
-    const char* strs[6] = {current_style_file(), kSecCustomize, kKeyRomajiTable, text, kKeyShiftRule, rule};
+    const char* strs[6] = {current_style_file(), kSecCustomize, kKeyRomajiTable, text,
+                           kKeyShiftRule,        rule};
     return send_msg(ints, 2, strs, 6);
 }
 
@@ -276,7 +279,9 @@ void CStyleDlg_SaveAndClose() {
     close_notification();
 }
 
-void CStyleDlg_CancelAndClose() { close_notification(); }
+void CStyleDlg_CancelAndClose() {
+    close_notification();
+}
 
 int engine_reply_dispatch(int im, int ic, int ni, const int* ints, int ns,
                           const char* const* strings, const int* lens) {
@@ -288,21 +293,22 @@ int engine_reply_dispatch(int im, int ic, int ni, const int* ints, int ns,
     }
     if (ns < 0 || (ns > 0 && !strings)) ns = 0;
     switch (ints[0]) {
-    case EA_CUSTOMIZER_REPLY_USERINFO:
-        return dispatch_userinfo(ni, ints, ns, strings, lens);
-    case EA_CUSTOMIZER_READ_USERINFO:
-        return 1;
-    case EA_CUSTOMIZER_ADD_STYLE_REPLY:
-        if (ni < 2 || ns < 2) return short_reply(ints[0], 2, 2, ni, ns);
-        if (engine_hooks.add_style_reply) engine_hooks.add_style_reply(ints[1], strings[0], strings[1]);
-        waiting_reply_add_style = 0;
-        busy_off();
-        return 1;
-    case EA_CUSTOMIZER_DIR_ENTRY:
-        if (waiting_reply_dir_entry_add_style) return dispatch_dir_entry(ni, ints, ns, strings);
-        break;
-    default:
-        break;
+        case EA_CUSTOMIZER_REPLY_USERINFO:
+            return dispatch_userinfo(ni, ints, ns, strings, lens);
+        case EA_CUSTOMIZER_READ_USERINFO:
+            return 1;
+        case EA_CUSTOMIZER_ADD_STYLE_REPLY:
+            if (ni < 2 || ns < 2) return short_reply(ints[0], 2, 2, ni, ns);
+            if (engine_hooks.add_style_reply)
+                engine_hooks.add_style_reply(ints[1], strings[0], strings[1]);
+            waiting_reply_add_style = 0;
+            busy_off();
+            return 1;
+        case EA_CUSTOMIZER_DIR_ENTRY:
+            if (waiting_reply_dir_entry_add_style) return dispatch_dir_entry(ni, ints, ns, strings);
+            break;
+        default:
+            break;
     }
     fprintf(stderr, "unknown EA_0x%x\n", static_cast<unsigned>(ints[0]));
     return 1;

@@ -5,13 +5,13 @@
 
 // First integer of a message.
 enum {
-    EA_CUSTOMIZER_CLOSE = 0,              // out: the window was closed (OK or Cancel)
-    EA_CUSTOMIZER_DIR_ENTRY = 32,         // out: directory listing request; in: its reply
-    EA_CUSTOMIZER_WRITE_USERINFO = 2305,  // out: write request, or commit with no pairs
-    EA_CUSTOMIZER_REPLY_USERINFO = 2305,  // in: reply to a read request
-    EA_CUSTOMIZER_READ_USERINFO = 2306,   // out: read request; in: ignored
-    EA_CUSTOMIZER_ADD_STYLE_REPLY = 2307, // in: add-style answer
-    EA_CUSTOMIZER_ADD_STYLE = 2308,       // out: add-style request
+    EA_CUSTOMIZER_CLOSE = 0,               // out: the window was closed (OK or Cancel)
+    EA_CUSTOMIZER_DIR_ENTRY = 32,          // out: directory listing request; in: its reply
+    EA_CUSTOMIZER_WRITE_USERINFO = 2305,   // out: write request, or commit with no pairs
+    EA_CUSTOMIZER_REPLY_USERINFO = 2305,   // in: reply to a read request
+    EA_CUSTOMIZER_READ_USERINFO = 2306,    // out: read request; in: ignored
+    EA_CUSTOMIZER_ADD_STYLE_REPLY = 2307,  // in: add-style answer
+    EA_CUSTOMIZER_ADD_STYLE = 2308,        // out: add-style request
 };
 
 // Request codes of read requests (third integer, echoed by the reply).

@@ -44,14 +44,12 @@ XtResource app_resources[] = {
 char users_directory[1024];
 
 // Root of the per-user folders from the usersDirectory resource.
-void read_app_resources()
-{
+void read_app_resources() {
     AppResources res = {nullptr};
-    XtGetApplicationResources(first_window, &res, app_resources, XtNumber(app_resources),
-                              nullptr, 0);
-    const char* dir = res.users_directory && res.users_directory[0]
-                          ? res.users_directory
-                          : TEZU_DEFAULT_USERS_DIRECTORY;
+    XtGetApplicationResources(first_window, &res, app_resources, XtNumber(app_resources), nullptr,
+                              0);
+    const char* dir = res.users_directory && res.users_directory[0] ? res.users_directory
+                                                                    : TEZU_DEFAULT_USERS_DIRECTORY;
     if (snprintf(users_directory, sizeof users_directory, "%s", dir) >=
         static_cast<int>(sizeof users_directory)) {
         fprintf(stderr, "usersDirectory too long; using %s\n", TEZU_DEFAULT_USERS_DIRECTORY);
@@ -62,38 +60,42 @@ void read_app_resources()
 
 // The current style's tables: filled from the server's reply, read for the
 // writes at OK, and asked whether they changed.
-void set_key(const char* text) { set_current_sty_key(text); }
-void set_romaji(const char* text) { set_current_sty_romaji(text); }
-void set_special_rule(const char* value, int length)
-{
+void set_key(const char* text) {
+    set_current_sty_key(text);
+}
+void set_romaji(const char* text) {
+    set_current_sty_romaji(text);
+}
+void set_special_rule(const char* value, int length) {
     set_current_sty_romaji_special_rule(value, length);
 }
-int get_key(char* buffer, int size)
-{
+int get_key(char* buffer, int size) {
     return size >= KEY_TEXT_BUF && get_current_sty_key(buffer) > 0;
 }
-int get_romaji(char* buffer, int size) { return get_current_sty_romaji(buffer, size) > 0; }
-int get_special_rule(char* buffer, int size)
-{
+int get_romaji(char* buffer, int size) {
+    return get_current_sty_romaji(buffer, size) > 0;
+}
+int get_special_rule(char* buffer, int size) {
     return get_current_sty_romaji_special_rule(buffer, size);
 }
-int key_changed() { return StyleSelectKeyCheck(); }
-int romaji_changed() { return StyleSelectRmjCheck(1); }
-int table_message_box(void* parent, const char* text, const char* box_title)
-{
+int key_changed() {
+    return StyleSelectKeyCheck();
+}
+int romaji_changed() {
+    return StyleSelectRmjCheck(1);
+}
+int table_message_box(void* parent, const char* text, const char* box_title) {
     return MessageBox(parent ? static_cast<Widget>(parent) : first_window, text, box_title);
 }
 
 // After overwriting was agreed with an empty catalogue: factory tables, then
 // the current style's where its file can be read.
-void reinit_tables(void* parent)
-{
+void reinit_tables(void* parent) {
     KeyCustomInitSave(parent, fl_nonlist, sty_sname_key_save, sty_sfname_key_save);
     InitBaseBox(parent, 0);
 }
 
-void connect_tables()
-{
+void connect_tables() {
     engine_hooks.set_key = set_key;
     engine_hooks.set_romaji = set_romaji;
     engine_hooks.set_special_rule = set_special_rule;
@@ -108,8 +110,7 @@ void connect_tables()
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     // 1. Locale from the environment.
     XtSetLanguageProc(nullptr, nullptr, nullptr);
 
@@ -127,8 +128,7 @@ int main(int argc, char** argv)
     char* title_list[] = {const_cast<char*>(title)};
     if (XmbTextListToTextProperty(display, title_list, 1, XCompoundTextStyle, &prop) >= Success &&
         prop.value != nullptr) {
-        XtVaSetValues(first_window, XtNtitle, prop.value, XtNtitleEncoding, compound_text,
-                      nullptr);
+        XtVaSetValues(first_window, XtNtitle, prop.value, XtNtitleEncoding, compound_text, nullptr);
         XFree(prop.value);
     }
     XtVaSetValues(first_window, XmNmwmDecorations,
@@ -153,8 +153,7 @@ int main(int argc, char** argv)
     XSetCommand(display, XtWindow(first_window), nullptr, 0);
 
     // 9. Register as the aux window; a second customizer ends here.
-    if (!xaux_ext_init_classes(display, &xaux_class, XtWindow(first_window)))
-        return 0;
+    if (!xaux_ext_init_classes(display, &xaux_class, XtWindow(first_window))) return 0;
 
     // 10. Server messages: property changes and (non-maskable) client messages.
     XtAddEventHandler(first_window, PropertyChangeMask, False, xaux_ext_event_handler, nullptr);

@@ -16,37 +16,31 @@ namespace {
 
 enum { LIST_WIDTH = 300 };
 
-const char* res(int id)
-{
+const char* res(int id) {
     const char* t = ResText(id);
     return t ? t : "";
 }
 
 // The list is kept as the OK button's user data.
-Widget list_of(Widget dialog)
-{
+Widget list_of(Widget dialog) {
     XtPointer list = nullptr;
     XtVaGetValues(XmMessageBoxGetChild(dialog, XmDIALOG_OK_BUTTON), XmNuserData, &list, nullptr);
     return static_cast<Widget>(list);
 }
 
-bool is_text(Widget w)
-{
+bool is_text(Widget w) {
     return w != nullptr && (XmIsTextField(w) || XmIsText(w));
 }
 
-void set_title(Widget dialog, const char* text)
-{
+void set_title(Widget dialog, const char* text) {
     XmString s = TezuXmString(text);
     XtVaSetValues(dialog, XmNdialogTitle, s, nullptr);
     XmStringFree(s);
 }
 
 // Position of the item equal to field's text, or 1.
-int position_for(Widget list, Widget field)
-{
-    if (!is_text(field))
-        return 1;
+int position_for(Widget list, Widget field) {
+    if (!is_text(field)) return 1;
     char* text = XmIsTextField(field) ? XmTextFieldGetString(field) : XmTextGetString(field);
     int pos = 0;
     if (text != nullptr && text[0] != '\0') {
@@ -60,20 +54,23 @@ int position_for(Widget list, Widget field)
 
 }  // namespace
 
-Widget CreateRemoteFileDialog(Widget parent)
-{
+Widget CreateRemoteFileDialog(Widget parent) {
     XmString t = TezuXmString(res(3084));
     XmString ok = TezuXmString("了解");
     XmString cancel = TezuXmString("取消し");
     Arg args[8];
     int n = 0;
-    XtSetArg(args[n], XmNautoUnmanage, False); n++;
-    XtSetArg(args[n], XmNdialogTitle, t); n++;
-    XtSetArg(args[n], XmNokLabelString, ok); n++;
-    XtSetArg(args[n], XmNcancelLabelString, cancel); n++;
-    XtSetArg(args[n], XmNdialogStyle, XmDIALOG_PRIMARY_APPLICATION_MODAL); n++;
-    Widget dialog =
-        XmCreateMessageDialog(parent, const_cast<char*>("RemoteFileDialog"), args, n);
+    XtSetArg(args[n], XmNautoUnmanage, False);
+    n++;
+    XtSetArg(args[n], XmNdialogTitle, t);
+    n++;
+    XtSetArg(args[n], XmNokLabelString, ok);
+    n++;
+    XtSetArg(args[n], XmNcancelLabelString, cancel);
+    n++;
+    XtSetArg(args[n], XmNdialogStyle, XmDIALOG_PRIMARY_APPLICATION_MODAL);
+    n++;
+    Widget dialog = XmCreateMessageDialog(parent, const_cast<char*>("RemoteFileDialog"), args, n);
     XmStringFree(t);
     XmStringFree(ok);
     XmStringFree(cancel);
@@ -82,15 +79,19 @@ Widget CreateRemoteFileDialog(Widget parent)
     XtUnmanageChild(XmMessageBoxGetChild(dialog, XmDIALOG_HELP_BUTTON));
 
     Widget form = XtVaCreateManagedWidget("form", xmFormWidgetClass, dialog, nullptr);
-    Widget frame = XtVaCreateManagedWidget(
-        "frame", xmFrameWidgetClass, form, XmNtopAttachment, XmATTACH_FORM, XmNbottomAttachment,
-        XmATTACH_FORM, XmNleftAttachment, XmATTACH_FORM, XmNrightAttachment, XmATTACH_FORM,
-        nullptr);
+    Widget frame =
+        XtVaCreateManagedWidget("frame", xmFrameWidgetClass, form, XmNtopAttachment, XmATTACH_FORM,
+                                XmNbottomAttachment, XmATTACH_FORM, XmNleftAttachment,
+                                XmATTACH_FORM, XmNrightAttachment, XmATTACH_FORM, nullptr);
     n = 0;
-    XtSetArg(args[n], XmNvisibleItemCount, REMOTE_FILE_VISIBLE); n++;
-    XtSetArg(args[n], XmNwidth, LIST_WIDTH); n++;
-    XtSetArg(args[n], XmNlistSizePolicy, XmCONSTANT); n++;
-    XtSetArg(args[n], XmNselectionPolicy, XmBROWSE_SELECT); n++;
+    XtSetArg(args[n], XmNvisibleItemCount, REMOTE_FILE_VISIBLE);
+    n++;
+    XtSetArg(args[n], XmNwidth, LIST_WIDTH);
+    n++;
+    XtSetArg(args[n], XmNlistSizePolicy, XmCONSTANT);
+    n++;
+    XtSetArg(args[n], XmNselectionPolicy, XmBROWSE_SELECT);
+    n++;
     Widget list = XmCreateScrolledList(frame, const_cast<char*>("list"), args, n);
     XtManageChild(list);
 
@@ -103,8 +104,7 @@ Widget CreateRemoteFileDialog(Widget parent)
 }
 
 void OpenRemoteFilerDialog(Widget dialog, Widget field, int kind, int count,
-                           const char* const* names)
-{
+                           const char* const* names) {
     set_title(dialog, res(kind == REMOTE_FILE_STYLE ? 3083 : 3084));
     XtVaSetValues(dialog, XmNuserData, field, nullptr);
 
@@ -125,8 +125,7 @@ void OpenRemoteFilerDialog(Widget dialog, Widget field, int kind, int count,
     XtManageChild(dialog);
 }
 
-void RemoteFileDialogOK(Widget, XtPointer client, XtPointer)
-{
+void RemoteFileDialogOK(Widget, XtPointer client, XtPointer) {
     Widget dialog = static_cast<Widget>(client);
     Widget list = list_of(dialog);
     XtPointer data = nullptr;
@@ -137,8 +136,8 @@ void RemoteFileDialogOK(Widget, XtPointer client, XtPointer)
     int count = 0;
     XtVaGetValues(list, XmNselectedItems, &selected, XmNselectedItemCount, &count, nullptr);
     if (count > 0 && selected != nullptr && is_text(field)) {
-        char* text = static_cast<char*>(XmStringUnparse(
-            selected[0], nullptr, XmCHARSET_TEXT, XmCHARSET_TEXT, nullptr, 0, XmOUTPUT_ALL));
+        char* text = static_cast<char*>(XmStringUnparse(selected[0], nullptr, XmCHARSET_TEXT,
+                                                        XmCHARSET_TEXT, nullptr, 0, XmOUTPUT_ALL));
         const char* name = text ? text : "";
         if (XmIsTextField(field)) {
             XmTextFieldSetString(field, const_cast<char*>(""));
@@ -154,13 +153,11 @@ void RemoteFileDialogOK(Widget, XtPointer client, XtPointer)
     XtUnmanageChild(dialog);
 }
 
-void RemoteFileDialogCancel(Widget, XtPointer client, XtPointer)
-{
+void RemoteFileDialogCancel(Widget, XtPointer client, XtPointer) {
     XtUnmanageChild(static_cast<Widget>(client));
 }
 
-void DialogMapCallback(Widget w, XtPointer, XtPointer)
-{
+void DialogMapCallback(Widget w, XtPointer, XtPointer) {
     Dimension width = 0, height = 0;
     XtVaGetValues(w, XmNwidth, &width, XmNheight, &height, nullptr);
     Screen* screen = XtScreen(w);

@@ -47,7 +47,9 @@ const char kVersion[] = "4.00";
 
 enum { PATH_BUF = 4096 };
 
-bool slot_ok(int slot) { return slot >= 0 && slot < STY_SLOTS; }
+bool slot_ok(int slot) {
+    return slot >= 0 && slot < STY_SLOTS;
+}
 
 // Copies the current slot into the current style's name and the editors'
 // copies.
@@ -210,9 +212,13 @@ int sty_list_items(char items[STY_SLOTS][STY_ITEM_SIZE]) {
     return count;
 }
 
-int sty_can_select() { return sty_sname_ct > 0 && fl_nowstyle; }
+int sty_can_select() {
+    return sty_sname_ct > 0 && fl_nowstyle;
+}
 
-int sty_can_add() { return sty_sname_ct < STY_SLOTS; }
+int sty_can_add() {
+    return sty_sname_ct < STY_SLOTS;
+}
 
 int sty_catalog_changed() {
     if (sty_nowstyle_idx != sty_nowstyle_idx_org) return 1;
@@ -237,11 +243,17 @@ void sty_entry_text(int slot, char* dst) {
     aut_strlcpy(dst + n + 1, sty_sfname[slot], STY_PATH_SIZE);
 }
 
-int checkInifileVersion(const char* path) { return check_version(path, kIniId, 4); }
+int checkInifileVersion(const char* path) {
+    return check_version(path, kIniId, 4);
+}
 
-int chkInifileVersion() { return checkInifileVersion(pTezuPrivateInifile); }
+int chkInifileVersion() {
+    return checkInifileVersion(pTezuPrivateInifile);
+}
 
-int chkInifile2Version() { return chkInifileVersion() ? 1 : 0; }
+int chkInifile2Version() {
+    return chkInifileVersion() ? 1 : 0;
+}
 
 int getStyleInfoFromIni(int number, char* name_out, char* path_out) {
     if (number < 1 || number > STY_SLOTS) return 0;
@@ -257,7 +269,8 @@ int getStyleInfoFromIni(int number, char* name_out, char* path_out) {
 
 int getCurrentStyleInfoFromIni(const char* file, char* name_out, char* path_out) {
     char current[STY_NAME_SIZE + 1];
-    int len = GetPrivateProfileString(kSecStyle, kKeyCurrentStyle, "", current, sizeof current, file);
+    int len =
+        GetPrivateProfileString(kSecStyle, kKeyCurrentStyle, "", current, sizeof current, file);
     if (len <= 0 || len > STY_NAME_MAX) return 0;
     for (int n = 1; n <= STY_SLOTS; ++n) {
         char name[STY_NAME_SIZE];

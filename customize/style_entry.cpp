@@ -34,8 +34,7 @@ int sty_entry_sep_first(const char* v, int len) {
     return -1;
 }
 
-int sty_entry_split(const char* v, int len, char* name, int name_size, char* path,
-                    int path_size) {
+int sty_entry_split(const char* v, int len, char* name, int name_size, char* path, int path_size) {
     if (len > STY_ENTRY_MAX) return STY_SPLIT_VALUE_LONG;
     int sep = sty_entry_sep_last(v, len);
     int name_len = sep < 0 ? 0 : sep;

@@ -31,8 +31,7 @@ enum {
 // ",/", the path everything after its comma; without such a separator the
 // name is empty and the whole value is the path. Stores both (terminated)
 // only when everything fits; otherwise stores nothing and returns the reason.
-int sty_entry_split(const char* v, int len, char* name, int name_size, char* path,
-                    int path_size);
+int sty_entry_split(const char* v, int len, char* name, int name_size, char* path, int path_size);
 
 // Entry as read directly from the settings file: split at the first ','.
 // Returns 1 and stores name and path (each only when non-null) when there is

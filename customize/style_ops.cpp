@@ -61,7 +61,9 @@ size_t after_last_slash(const char* s) {
     return after;
 }
 
-bool in_catalogue(int slot) { return slot >= 0 && slot < sty_sname_ct && slot < STY_SLOTS; }
+bool in_catalogue(int slot) {
+    return slot >= 0 && slot < sty_sname_ct && slot < STY_SLOTS;
+}
 
 // Names equal ignoring ASCII letter case. The bytes of a two-byte EUC-JP
 // character are all above 0x80, so folding byte by byte touches only ASCII.
@@ -92,20 +94,25 @@ void busy_on() {
 StyOpMessage stya_message(int refusal) {
     const char* title = res(3050);
     switch (refusal) {
-    case STYA_NAME_EMPTY: return {title, res(3079)};
-    case STYA_NAME_LONG: return {title, res(3042)};
-    case STYA_FILE_BAD: return {title, res(3080)};
-    case STYA_NAME_USED: return {title, res(3041)};
-    case STYA_FULL: return {title, res(3002)};
-    default: return {title, ""};
+        case STYA_NAME_EMPTY:
+            return {title, res(3079)};
+        case STYA_NAME_LONG:
+            return {title, res(3042)};
+        case STYA_FILE_BAD:
+            return {title, res(3080)};
+        case STYA_NAME_USED:
+            return {title, res(3041)};
+        case STYA_FULL:
+            return {title, res(3002)};
+        default:
+            return {title, ""};
     }
 }
 
 int stya_form_path(const char* folder, const char* file, char* path) {
     path[0] = '\0';
     const char* comp = file + after_last_slash(file);
-    if (!*comp || strcmp(comp, ".") == 0 || strcmp(comp, "..") == 0 || has_control(comp))
-        return 0;
+    if (!*comp || strcmp(comp, ".") == 0 || strcmp(comp, "..") == 0 || has_control(comp)) return 0;
     int n = snprintf(path, STY_PATH_SIZE, "%s/%s", folder ? folder : "", comp);
     if (n < 0 || n > STY_PATH_MAX) {
         path[0] = '\0';
@@ -191,9 +198,13 @@ int stya_send_add(const char* name, const char* path, int key_no, int rmj_no) {
     return 1;
 }
 
-int stya_awaiting() { return pending; }
+int stya_awaiting() {
+    return pending;
+}
 
-void stya_abandon() { pending = 0; }
+void stya_abandon() {
+    pending = 0;
+}
 
 int stya_add_style_reply(const char* name, const char* path, int status) {
     if (!pending) {
@@ -295,10 +306,14 @@ int styr_check(const char* name) {
 
 StyOpMessage styr_message(int refusal) {
     switch (refusal) {
-    case STYR_NAME_EMPTY: return {kRenameTitle, kRenameEmpty};
-    case STYR_NAME_LONG: return {kRenameTitle, res(3042)};
-    case STYR_NAME_USED: return {kRenameTitle, kRenameUsed};
-    default: return {kRenameTitle, ""};
+        case STYR_NAME_EMPTY:
+            return {kRenameTitle, kRenameEmpty};
+        case STYR_NAME_LONG:
+            return {kRenameTitle, res(3042)};
+        case STYR_NAME_USED:
+            return {kRenameTitle, kRenameUsed};
+        default:
+            return {kRenameTitle, ""};
     }
 }
 

@@ -9,11 +9,11 @@
 #include "style_catalog.h"
 
 // Add dialog state.
-extern int fl_GenkeiCheck;     // 1: make a new style file, 0: add an existing one
-extern int StyleAdd_KeyNo;     // chosen position of the key model list
-extern int StyleAdd_RmjNo;     // chosen position of the romaji model list
-extern int Syukkaji_StyleNo;   // position of "出荷時設定" in both model lists
-extern int fl_styadd;          // 1 after an add succeeded, until the list is refreshed
+extern int fl_GenkeiCheck;    // 1: make a new style file, 0: add an existing one
+extern int StyleAdd_KeyNo;    // chosen position of the key model list
+extern int StyleAdd_RmjNo;    // chosen position of the romaji model list
+extern int Syukkaji_StyleNo;  // position of "出荷時設定" in both model lists
+extern int fl_styadd;         // 1 after an add succeeded, until the list is refreshed
 
 // A message to show: title and text (EUC-JP).
 struct StyOpMessage {

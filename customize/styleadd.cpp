@@ -58,8 +58,7 @@ bool add_open = false;
 // The model frame: its controls follow its sensitivity.
 Widget model_frame = nullptr;
 
-const char* res(int id)
-{
+const char* res(int id) {
     const char* t = ResText(id);
     return t ? t : "";
 }
@@ -67,10 +66,9 @@ const char* res(int id)
 // A frame with its title at a fixed place on the board, holding a board of
 // its own for its controls. *area is a view of the dialog whose board is the
 // frame's, so the kit's control helpers place their controls inside it.
-Widget frame(const char* name, const char* text, int y, TezuDlg* area)
-{
-    Widget f = XtVaCreateManagedWidget(name, xmFrameWidgetClass, dlg.board, XmNx, FRAME_X, XmNy,
-                                       y, XmNshadowType, XmSHADOW_ETCHED_IN, nullptr);
+Widget frame(const char* name, const char* text, int y, TezuDlg* area) {
+    Widget f = XtVaCreateManagedWidget(name, xmFrameWidgetClass, dlg.board, XmNx, FRAME_X, XmNy, y,
+                                       XmNshadowType, XmSHADOW_ETCHED_IN, nullptr);
     XmString s = TezuXmString(text);
     XtVaCreateManagedWidget("title", xmLabelWidgetClass, f, XmNlabelString, s, XmNchildType,
                             XmFRAME_TITLE_CHILD, nullptr);
@@ -82,28 +80,30 @@ Widget frame(const char* name, const char* text, int y, TezuDlg* area)
     return f;
 }
 
-void model_chosen(Widget w, XtPointer client, XtPointer)
-{
+void model_chosen(Widget w, XtPointer client, XtPointer) {
     int pos = 0;
     XtVaGetValues(w, XmNselectedPosition, &pos, nullptr);
     *static_cast<int*>(client) = pos;
 }
 
 // Drop-down of the model list: the catalogue's names, then "出荷時設定".
-Widget model_list(TezuDlg* area, const char* name, int y, int* chosen)
-{
+Widget model_list(TezuDlg* area, const char* name, int y, int* chosen) {
     int models = stya_model_count();
     int count = models + 1;
     Arg args[4];
     int n = 0;
-    XtSetArg(args[n], XmNvisibleItemCount, count < 10 ? count : 10); n++;
-    XtSetArg(args[n], XmNx, FIELD_X); n++;
-    XtSetArg(args[n], XmNy, y); n++;
-    XtSetArg(args[n], XmNwidth, FIELD_WIDTH); n++;
+    XtSetArg(args[n], XmNvisibleItemCount, count < 10 ? count : 10);
+    n++;
+    XtSetArg(args[n], XmNx, FIELD_X);
+    n++;
+    XtSetArg(args[n], XmNy, y);
+    n++;
+    XtSetArg(args[n], XmNwidth, FIELD_WIDTH);
+    n++;
     Widget combo = XmCreateDropDownList(area->board, const_cast<char*>(name), args, n);
     for (int i = 0; i < count; i++) {
-        XmString s = XmStringCreateLocalized(
-            const_cast<char*>(i < models ? sty_sname[i] : res(3078)));
+        XmString s =
+            XmStringCreateLocalized(const_cast<char*>(i < models ? sty_sname[i] : res(3078)));
         XmComboBoxAddItem(combo, s, 0, False);
         XmStringFree(s);
     }
@@ -114,18 +114,16 @@ Widget model_list(TezuDlg* area, const char* name, int y, int* chosen)
 }
 
 // "新規作成し追加" (is_new) or "既存スタイルファイルの追加".
-void set_mode(bool is_new)
-{
+void set_mode(bool is_new) {
     fl_GenkeiCheck = is_new ? 1 : 0;
     XtSetSensitive(model_frame, is_new ? True : False);
     SetDlgItemText(IDC_EDIT_STYLEFILE, is_new ? kInitialFile : "");
-    XtVaSetValues(IDC_EDIT_STYLEFILE, XmNeditable, is_new ? True : False,
-                  XmNcursorPositionVisible, is_new ? True : False, nullptr);
+    XtVaSetValues(IDC_EDIT_STYLEFILE, XmNeditable, is_new ? True : False, XmNcursorPositionVisible,
+                  is_new ? True : False, nullptr);
 }
 
 // The pair behaves as radio buttons: the chosen one stays on, the other goes off.
-void radio_changed(Widget w, XtPointer, XtPointer call)
-{
+void radio_changed(Widget w, XtPointer, XtPointer call) {
     const XmToggleButtonCallbackStruct* cbs = static_cast<XmToggleButtonCallbackStruct*>(call);
     if (cbs != nullptr && !cbs->set) {
         XmToggleButtonSetState(w, True, False);
@@ -136,23 +134,19 @@ void radio_changed(Widget w, XtPointer, XtPointer call)
     set_mode(is_new);
 }
 
-void browse_pressed(Widget, XtPointer, XtPointer)
-{
+void browse_pressed(Widget, XtPointer, XtPointer) {
     stya_browse_request();
 }
 
-int ok_check(TezuDlg* d)
-{
+int ok_check(TezuDlg* d) {
     return stya_style_add(d->board) == 1;
 }
 
-void refuse(const StyOpMessage& m)
-{
+void refuse(const StyOpMessage& m) {
     MessageBox(dlg.board, m.text, m.title);
 }
 
-void add_style_answer(int result, const char* name, const char* path)
-{
+void add_style_answer(int result, const char* name, const char* path) {
     int reply = stya_add_style_reply(name, path, result);
     if (reply == STYA_REPLY_FAILED) refuse(stya_failure_message(path));
     if (reply != STYA_REPLY_ADDED) return;
@@ -160,8 +154,7 @@ void add_style_answer(int result, const char* name, const char* path)
     TezuDlgEnd(&dlg, 1);
 }
 
-void dir_listing(int n, const char* const* names)
-{
+void dir_listing(int n, const char* const* names) {
     if (!add_open || IDC_REMOTE_FILE == nullptr) {
         fprintf(stderr, "directory listing arrived with no add dialog open; ignored\n");
         return;
@@ -169,11 +162,9 @@ void dir_listing(int n, const char* const* names)
     OpenRemoteFilerDialog(IDC_REMOTE_FILE, IDC_EDIT_STYLEFILE, REMOTE_FILE_STYLE, n, names);
 }
 
-void build()
-{
+void build() {
     Widget parent = ID_STYLE_DLG != nullptr ? ID_STYLE_DLG : first_window;
-    TezuDlgCreate(&dlg, parent, "IDD_STYLE_ADD", res(3050), WIDTH, HEIGHT,
-                  STYLE_ADD_HELP_TOPIC);
+    TezuDlgCreate(&dlg, parent, "IDD_STYLE_ADD", res(3050), WIDTH, HEIGHT, STYLE_ADD_HELP_TOPIC);
     dlg.on_ok = ok_check;
 
     IDC_RADIO_NEW = TezuDlgToggle(&dlg, "IDC_RADIO_NEW", res(3071), 20, 12, 1);
@@ -208,10 +199,8 @@ void build()
 
 }  // namespace
 
-int CStyleAddDlg_CStyleAddDlg()
-{
-    if (add_open)
-        return 0;
+int CStyleAddDlg_CStyleAddDlg() {
+    if (add_open) return 0;
     fl_styadd = 0;
     build();
     add_open = true;
@@ -224,17 +213,15 @@ int CStyleAddDlg_CStyleAddDlg()
     return result == 1 ? 1 : 0;
 }
 
-int stya_style_add(Widget)
-{
-    if (stya_awaiting())
-        return -1;  // the answer to the request already sent decides
+int stya_style_add(Widget) {
+    if (stya_awaiting()) return -1;  // the answer to the request already sent decides
     char name[STY_NAME_SIZE];
     char file[FILE_BUFFER];
     char path[STY_PATH_SIZE];
     int name_len = TezuDlgGetText(IDC_EDIT_STYLENAME, name, sizeof name);
     int file_len = TezuDlgGetText(IDC_EDIT_STYLEFILE, file, sizeof file);
-    int refusal = stya_check_add(name_len < 0 ? nullptr : name, file_len < 0 ? nullptr : file,
-                                 path);
+    int refusal =
+        stya_check_add(name_len < 0 ? nullptr : name, file_len < 0 ? nullptr : file, path);
     if (refusal != STYA_OK) {
         refuse(stya_message(refusal));
         return 0;
@@ -257,8 +244,7 @@ int stya_style_add(Widget)
     return 1;
 }
 
-void stya_lbox_add()
-{
+void stya_lbox_add() {
     if (IDC_LIST_STYLE != nullptr) {
         sty_sname_idx = 0;
         sty_init_disp(IDC_LIST_STYLE);
@@ -268,8 +254,7 @@ void stya_lbox_add()
     CStyleDlg_StyleDisp();
 }
 
-void StyleOpsDlg_Connect()
-{
+void StyleOpsDlg_Connect() {
     style_dlg_entries.add = CStyleAddDlg_CStyleAddDlg;
     style_dlg_entries.del = StyleSelectDel;
     style_dlg_entries.rename = CChgNameDlg_CChgNameDlg;
@@ -278,8 +263,7 @@ void StyleOpsDlg_Connect()
     style_ops_hooks.ask_overwrite = CNewStyleDlg_Ask;
 }
 
-void StyleOpsDlg_EndAll()
-{
+void StyleOpsDlg_EndAll() {
     stya_abandon();
     if (add_open) {
         StyleOpsDlg_CloseBox(dlg.board);
@@ -288,11 +272,9 @@ void StyleOpsDlg_EndAll()
     CChgNameDlg_EndOpen();
 }
 
-void StyleOpsDlg_CloseBox(Widget board)
-{
+void StyleOpsDlg_CloseBox(Widget board) {
     Widget box = board != nullptr ? XtNameToWidget(board, "*warning") : nullptr;
-    if (box == nullptr || !XtIsManaged(box))
-        return;
+    if (box == nullptr || !XtIsManaged(box)) return;
     unsigned char type = XmDIALOG_WARNING;
     XtVaGetValues(box, XmNdialogType, &type, nullptr);
     XmAnyCallbackStruct cbs = {};

@@ -7,8 +7,7 @@
 
 #include <cstring>
 
-int StyleSelectDel(Widget list)
-{
+int StyleSelectDel(Widget list) {
     Widget parent = ID_STYLE_DLG != nullptr ? ID_STYLE_DLG : list;
     int refusal = styd_check();
     if (refusal == STYD_CURRENT) {
@@ -16,8 +15,7 @@ int StyleSelectDel(Widget list)
         MessageBox(parent, m.text, m.title);
         return 0;
     }
-    if (refusal != STYD_OK)
-        return 0;
+    if (refusal != STYD_OK) return 0;
 
     // What the question is about: a catalogue arriving meanwhile (a new
     // showing) makes the answer void.
@@ -30,8 +28,7 @@ int StyleSelectDel(Widget list)
 
     char question[512];
     styd_question(name, question, sizeof question);
-    if (MessageBox2(parent, question, styd_title()) != 1)
-        return 0;
+    if (MessageBox2(parent, question, styd_title()) != 1) return 0;
     if (sel != sty_sname_idx || count != sty_sname_ct || strcmp(name, sty_sname[sel]) != 0 ||
         strcmp(path, sty_sfname[sel]) != 0)
         return 0;

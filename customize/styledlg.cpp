@@ -63,59 +63,50 @@ enum {
     BUTTON_HEIGHT = 30,
 };
 
-void call_handler(Widget, XtPointer client, XtPointer)
-{
+void call_handler(Widget, XtPointer client, XtPointer) {
     reinterpret_cast<void (*)()>(client)();
 }
 
 Widget push_button(Widget parent, const char* name, const char* text, int x, int y, int width,
-                   void (*handler)())
-{
+                   void (*handler)()) {
     XmString s = TezuXmString(text);
     Widget w = XtVaCreateManagedWidget(name, xmPushButtonGadgetClass, parent, XmNx, x, XmNy, y,
-                                       XmNwidth, width, XmNheight, BUTTON_HEIGHT,
-                                       XmNrecomputeSize, False, XmNlabelString, s, nullptr);
+                                       XmNwidth, width, XmNheight, BUTTON_HEIGHT, XmNrecomputeSize,
+                                       False, XmNlabelString, s, nullptr);
     XmStringFree(s);
     XtAddCallback(w, XmNactivateCallback, call_handler, reinterpret_cast<XtPointer>(handler));
     return w;
 }
 
-Widget menu_item(Widget menu, const char* name, const char* text, void (*handler)())
-{
+Widget menu_item(Widget menu, const char* name, const char* text, void (*handler)()) {
     XmString s = TezuXmString(text);
-    Widget w = XtVaCreateManagedWidget(name, xmPushButtonWidgetClass, menu, XmNlabelString, s,
-                                       nullptr);
+    Widget w =
+        XtVaCreateManagedWidget(name, xmPushButtonWidgetClass, menu, XmNlabelString, s, nullptr);
     XmStringFree(s);
     XtAddCallback(w, XmNactivateCallback, call_handler, reinterpret_cast<XtPointer>(handler));
     return w;
 }
 
-void list_selected(Widget, XtPointer, XtPointer call)
-{
+void list_selected(Widget, XtPointer, XtPointer call) {
     const XmListCallbackStruct* cbs = static_cast<XmListCallbackStruct*>(call);
     if (cbs != nullptr && cbs->item_position >= 1)
         sty_sname_idx = static_cast<short>(cbs->item_position - 1);
 }
 
-void list_double_clicked(Widget w, XtPointer client, XtPointer call)
-{
+void list_double_clicked(Widget w, XtPointer client, XtPointer call) {
     list_selected(w, client, call);
     CStyleDlg_OnSelect();
 }
 
-void list_button_pressed(Widget, XtPointer, XEvent* event, Boolean*)
-{
-    if (event->type != ButtonPress || event->xbutton.button != Button3)
-        return;
+void list_button_pressed(Widget, XtPointer, XEvent* event, Boolean*) {
+    if (event->type != ButtonPress || event->xbutton.button != Button3) return;
     XmMenuPosition(IDM_STYLE_POPUP, &event->xbutton);
     XtManageChild(IDM_STYLE_POPUP);
 }
 
 // The item of slot written anew in place.
-void rewrite_item(int slot)
-{
-    if (slot < 0 || slot >= sty_sname_ct)
-        return;
+void rewrite_item(int slot) {
+    if (slot < 0 || slot >= sty_sname_ct) return;
     char text[STY_ITEM_SIZE];
     sty_item_text(slot, text);
     XmString s = XmStringCreateLocalized(text);
@@ -123,18 +114,15 @@ void rewrite_item(int slot)
     XmStringFree(s);
 }
 
-int tables_changed()
-{
+int tables_changed() {
     int key = engine_hooks.key_changed && engine_hooks.key_changed();
     int romaji = engine_hooks.romaji_changed && engine_hooks.romaji_changed();
     return key || (romaji && fl_nowstyle);
 }
 
 // Runs a customizer on the current style, whatever is selected in the list.
-void run_customizer(int flag, int (*window)())
-{
-    if (window == nullptr)
-        return;
+void run_customizer(int flag, int (*window)()) {
+    if (window == nullptr) return;
     style_flg = flag;
     if (sty_sname_idx != sty_nowstyle_idx && sty_nowstyle_idx < sty_sname_ct)
         XmListSelectPos(IDC_LIST_STYLE, sty_nowstyle_idx + 1, True);
@@ -143,52 +131,49 @@ void run_customizer(int flag, int (*window)())
     CStyleDlg_StyleDisp();
 }
 
-void window_busy_on()
-{
+void window_busy_on() {
     busy_on();
     CStyleDlg_UpdateButtons();
 }
 
-void window_busy_off()
-{
+void window_busy_off() {
     busy_off();
     CStyleDlg_UpdateButtons();
 }
 
-void window_refresh()
-{
+void window_refresh() {
     StyleSelectInit(ID_STYLE_DLG);
 }
 
 }  // namespace
 
-void CStyleDlg_onInitDialog()
-{
-    if (ID_STYLE_DLG != nullptr)
-        return;
+void CStyleDlg_onInitDialog() {
+    if (ID_STYLE_DLG != nullptr) return;
     ID_STYLE_DLG = XtVaCreateManagedWidget(
         "ID_STYLE_DLG", xmBulletinBoardWidgetClass, first_window, XmNwidth, DLG_WIDTH, XmNheight,
-        DLG_HEIGHT, XmNresizePolicy, XmRESIZE_NONE, XmNmarginWidth, 0, XmNmarginHeight, 0,
-        nullptr);
+        DLG_HEIGHT, XmNresizePolicy, XmRESIZE_NONE, XmNmarginWidth, 0, XmNmarginHeight, 0, nullptr);
 
     Widget frame = XtVaCreateManagedWidget("IDC_FRAME_STYLE", xmFrameWidgetClass, ID_STYLE_DLG,
                                            XmNx, FRAME_X, XmNy, FRAME_Y, XmNwidth, FRAME_WIDTH,
                                            XmNheight, FRAME_HEIGHT, nullptr);
-    Widget inner = XtVaCreateManagedWidget(
-        "IDC_BOARD_STYLE", xmBulletinBoardWidgetClass, frame, XmNresizePolicy, XmRESIZE_NONE,
-        XmNmarginWidth, 0, XmNmarginHeight, 0, nullptr);
+    Widget inner = XtVaCreateManagedWidget("IDC_BOARD_STYLE", xmBulletinBoardWidgetClass, frame,
+                                           XmNresizePolicy, XmRESIZE_NONE, XmNmarginWidth, 0,
+                                           XmNmarginHeight, 0, nullptr);
 
     XmString s = TezuXmString("スタイル一覧");
-    IDC_STATIC_STYLELIST = XtVaCreateManagedWidget("IDC_STATIC_STYLELIST", xmLabelGadgetClass,
-                                                   inner, XmNx, LIST_X, XmNy, 8, XmNlabelString,
-                                                   s, nullptr);
+    IDC_STATIC_STYLELIST =
+        XtVaCreateManagedWidget("IDC_STATIC_STYLELIST", xmLabelGadgetClass, inner, XmNx, LIST_X,
+                                XmNy, 8, XmNlabelString, s, nullptr);
     XmStringFree(s);
 
     Arg args[4];
     int n = 0;
-    XtSetArg(args[n], XmNselectionPolicy, XmBROWSE_SELECT); n++;
-    XtSetArg(args[n], XmNlistSizePolicy, XmCONSTANT); n++;
-    XtSetArg(args[n], XmNscrollBarDisplayPolicy, XmAS_NEEDED); n++;
+    XtSetArg(args[n], XmNselectionPolicy, XmBROWSE_SELECT);
+    n++;
+    XtSetArg(args[n], XmNlistSizePolicy, XmCONSTANT);
+    n++;
+    XtSetArg(args[n], XmNscrollBarDisplayPolicy, XmAS_NEEDED);
+    n++;
     IDC_LIST_STYLE = XmCreateScrolledList(inner, const_cast<char*>("IDC_LIST_STYLE"), args, n);
     XtVaSetValues(XtParent(IDC_LIST_STYLE), XmNx, LIST_X, XmNy, LIST_Y, XmNwidth, LIST_WIDTH,
                   XmNheight, LIST_HEIGHT, nullptr);
@@ -198,87 +183,77 @@ void CStyleDlg_onInitDialog()
     sty_nowstyle_idx = 0;
     sty_sname_idx = 0;
 
-    IDM_STYLE_POPUP = XmCreatePopupMenu(IDC_LIST_STYLE, const_cast<char*>("IDM_STYLE_POPUP"),
-                                        nullptr, 0);
+    IDM_STYLE_POPUP =
+        XmCreatePopupMenu(IDC_LIST_STYLE, const_cast<char*>("IDM_STYLE_POPUP"), nullptr, 0);
     menu_item(IDM_STYLE_POPUP, "IDM_HELP", "ヘルプ", CStyleDlg_OnHelp);
     XtAddEventHandler(IDC_LIST_STYLE, ButtonPressMask, False, list_button_pressed, nullptr);
 
-    ID_BUTTON_STYLE_SEL = push_button(inner, "ID_BUTTON_STYLE_SEL", "スタイルの選択",
-                                      STYLE_BUTTON_X, LIST_Y, STYLE_BUTTON_WIDTH,
-                                      CStyleDlg_OnSelect);
+    ID_BUTTON_STYLE_SEL =
+        push_button(inner, "ID_BUTTON_STYLE_SEL", "スタイルの選択", STYLE_BUTTON_X, LIST_Y,
+                    STYLE_BUTTON_WIDTH, CStyleDlg_OnSelect);
     ID_BUTTON_STYLE_ADD = push_button(inner, "ID_BUTTON_STYLE_ADD", "追加...", STYLE_BUTTON_X,
                                       LIST_Y + 40, STYLE_BUTTON_WIDTH, CStyleDlg_OnAdd);
     ID_BUTTON_STYLE_DEL = push_button(inner, "ID_BUTTON_STYLE_DEL", "削除", STYLE_BUTTON_X,
                                       LIST_Y + 80, STYLE_BUTTON_WIDTH, CStyleDlg_OnDel);
     ID_BUTTON_CHGNAME = push_button(inner, "ID_BUTTON_CHGNAME", "名称変更...", STYLE_BUTTON_X,
-                                    LIST_Y + 120, STYLE_BUTTON_WIDTH,
-                                    CStyleDlg_OnButtonChgname);
+                                    LIST_Y + 120, STYLE_BUTTON_WIDTH, CStyleDlg_OnButtonChgname);
 
     IDC_BTKEY = push_button(ID_STYLE_DLG, "IDC_BTKEY", "キーカスタマイズ...", CUST_BUTTON_X,
                             FRAME_Y + 8, CUST_BUTTON_WIDTH, CStyleDlg_OnBtkey);
-    IDC_BTROMA = push_button(ID_STYLE_DLG, "IDC_BTROMA", "ローマ字カスタマイズ...",
-                             CUST_BUTTON_X, FRAME_Y + 48, CUST_BUTTON_WIDTH, CStyleDlg_OnBtroma);
+    IDC_BTROMA = push_button(ID_STYLE_DLG, "IDC_BTROMA", "ローマ字カスタマイズ...", CUST_BUTTON_X,
+                             FRAME_Y + 48, CUST_BUTTON_WIDTH, CStyleDlg_OnBtroma);
 
     int right = DLG_WIDTH - 10;
     IDC_STYLE_HELP = push_button(ID_STYLE_DLG, "IDHELP", "ヘルプ", right - BOTTOM_WIDTH, BOTTOM_Y,
                                  BOTTOM_WIDTH, CStyleDlg_OnHelp);
-    IDC_STYLE_CANCEL = push_button(ID_STYLE_DLG, "IDCANCEL", "取消し",
-                                   right - 2 * BOTTOM_WIDTH - 10, BOTTOM_Y, BOTTOM_WIDTH,
-                                   CStyleDlg_OnCancel);
+    IDC_STYLE_CANCEL =
+        push_button(ID_STYLE_DLG, "IDCANCEL", "取消し", right - 2 * BOTTOM_WIDTH - 10, BOTTOM_Y,
+                    BOTTOM_WIDTH, CStyleDlg_OnCancel);
     IDC_STYLE_OK = push_button(ID_STYLE_DLG, "IDOK", "了解", right - 3 * BOTTOM_WIDTH - 20,
                                BOTTOM_Y, BOTTOM_WIDTH, CStyleDlg_OnOK);
 
     CStyleDlg_UpdateButtons();
 }
 
-void CStyleDlg_ConnectEngine()
-{
+void CStyleDlg_ConnectEngine() {
     engine_hooks.busy_on = window_busy_on;
     engine_hooks.busy_off = window_busy_off;
     engine_hooks.style_list_refresh = window_refresh;
 }
 
-void CStyleDlg_CStyleDlg()
-{
+void CStyleDlg_CStyleDlg() {
     showing++;
     CStyleDlg_PrepareData();
     // The list shows the previous showing's styles until the reply: empty it.
     StyleSelectInit(ID_STYLE_DLG);
 }
 
-int CStyleDlg_Start(int im, int ic)
-{
+int CStyleDlg_Start(int im, int ic) {
     engine_on_start(im, ic);
     CStyleDlg_CStyleDlg();
     XtMapWidget(first_window);
     return 1;
 }
 
-int CStyleDlg_Done()
-{
+int CStyleDlg_Done() {
     XtUnmapWidget(first_window);
     engine_on_done();
     CStyleDlg_UpdateButtons();
     return 1;
 }
 
-void CStyleDlg_OnDestroy(Widget, XtPointer, XtPointer)
-{
+void CStyleDlg_OnDestroy(Widget, XtPointer, XtPointer) {
     exit(0);
 }
 
-void sty_init_disp(Widget list)
-{
+void sty_init_disp(Widget list) {
     char items[STY_SLOTS][STY_ITEM_SIZE];
     XmString strings[STY_SLOTS];
     int count = sty_list_items(items);
-    for (int i = 0; i < count; i++)
-        strings[i] = XmStringCreateLocalized(items[i]);
+    for (int i = 0; i < count; i++) strings[i] = XmStringCreateLocalized(items[i]);
     XmListDeleteAllItems(list);
-    if (count > 0)
-        XmListAddItemsUnselected(list, strings, count, 0);
-    for (int i = 0; i < count; i++)
-        XmStringFree(strings[i]);
+    if (count > 0) XmListAddItemsUnselected(list, strings, count, 0);
+    for (int i = 0; i < count; i++) XmStringFree(strings[i]);
     if (count > 0) {
         int pos = sty_sname_idx >= 0 && sty_sname_idx < count ? sty_sname_idx + 1 : 1;
         XmListSelectPos(list, pos, True);
@@ -286,21 +261,17 @@ void sty_init_disp(Widget list)
     }
 }
 
-void StyleSelectInit(Widget)
-{
+void StyleSelectInit(Widget) {
     CStyleDlg_UpdateButtons();
     sty_init_disp(IDC_LIST_STYLE);
 }
 
-void CStyleDlg_StyleDisp()
-{
+void CStyleDlg_StyleDisp() {
     CStyleDlg_UpdateButtons();
 }
 
-void CStyleDlg_UpdateButtons()
-{
-    if (ID_STYLE_DLG == nullptr)
-        return;
+void CStyleDlg_UpdateButtons() {
+    if (ID_STYLE_DLG == nullptr) return;
     const StyleDlgEntries& e = style_dlg_entries;
     int can_select = sty_can_select();
     XtSetSensitive(ID_BUTTON_STYLE_SEL, can_select ? True : False);
@@ -314,25 +285,19 @@ void CStyleDlg_UpdateButtons()
     XtSetSensitive(IDC_BTROMA, tables && e.romaji ? True : False);
 }
 
-void CStyleDlg_OnSelect()
-{
-    if (sty_sname_idx < 0 || sty_sname_idx >= sty_sname_ct)
-        return;
-    if (sty_sname_idx == sty_nowstyle_idx)
-        return;
+void CStyleDlg_OnSelect() {
+    if (sty_sname_idx < 0 || sty_sname_idx >= sty_sname_ct) return;
+    if (sty_sname_idx == sty_nowstyle_idx) return;
     CStyleDlg_StyleSelect();
-    if (fl_nonlist)
-        fl_nonlist = 0;
+    if (fl_nonlist) fl_nonlist = 0;
 }
 
-int CStyleDlg_StyleSelect()
-{
+int CStyleDlg_StyleSelect() {
     if (tables_changed()) {
         const char* t = ResText(3022);
         const char* q = ResText(3052);
         unsigned asked_in = showing;
-        if (MessageBox2(ID_STYLE_DLG, q ? q : "", t ? t : "") != 1)
-            return 0;
+        if (MessageBox2(ID_STYLE_DLG, q ? q : "", t ? t : "") != 1) return 0;
         if (asked_in != showing || sty_sname_idx < 0 || sty_sname_idx >= sty_sname_ct)
             return 0;  // the catalogue was replaced meanwhile
     }
@@ -346,51 +311,40 @@ int CStyleDlg_StyleSelect()
     return 1;
 }
 
-void CStyleDlg_OnAdd()
-{
-    if (style_dlg_entries.add == nullptr)
-        return;
+void CStyleDlg_OnAdd() {
+    if (style_dlg_entries.add == nullptr) return;
     style_dlg_entries.add();
     CStyleDlg_StyleDisp();
 }
 
-void CStyleDlg_OnDel()
-{
-    if (style_dlg_entries.del == nullptr)
-        return;
+void CStyleDlg_OnDel() {
+    if (style_dlg_entries.del == nullptr) return;
     style_dlg_entries.del(IDC_LIST_STYLE);
     CStyleDlg_StyleDisp();
 }
 
-void CStyleDlg_OnButtonChgname()
-{
-    if (style_dlg_entries.rename == nullptr)
-        return;
+void CStyleDlg_OnButtonChgname() {
+    if (style_dlg_entries.rename == nullptr) return;
     style_dlg_entries.rename();
     CStyleDlg_StyleDisp();
 }
 
-void CStyleDlg_OnBtkey()
-{
+void CStyleDlg_OnBtkey() {
     run_customizer(1, style_dlg_entries.key);
 }
 
-void CStyleDlg_OnBtroma()
-{
+void CStyleDlg_OnBtroma() {
     run_customizer(2, style_dlg_entries.romaji);
 }
 
-void CStyleDlg_OnOK()
-{
+void CStyleDlg_OnOK() {
     CStyleDlg_SaveAndClose();
 }
 
-void CStyleDlg_OnCancel()
-{
+void CStyleDlg_OnCancel() {
     CStyleDlg_CancelAndClose();
 }
 
-void CStyleDlg_OnHelp()
-{
+void CStyleDlg_OnHelp() {
     HelpDialog(STYLE_HELP_TOPIC);
 }

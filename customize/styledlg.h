@@ -5,19 +5,19 @@
 #include <Xm/Xm.h>
 
 // Widgets, named by control id.
-extern Widget ID_STYLE_DLG;           // fixed 660 x 365 bulletin board in the shell
-extern Widget IDC_STATIC_STYLELIST;   // "スタイル一覧"
-extern Widget IDC_LIST_STYLE;         // the list (browse selection)
-extern Widget IDM_STYLE_POPUP;        // button-3 menu of the list
-extern Widget ID_BUTTON_STYLE_SEL;    // "スタイルの選択"
-extern Widget ID_BUTTON_STYLE_ADD;    // "追加..."
-extern Widget ID_BUTTON_STYLE_DEL;    // "削除"
-extern Widget ID_BUTTON_CHGNAME;      // "名称変更..."
-extern Widget IDC_BTKEY;              // "キーカスタマイズ..."
-extern Widget IDC_BTROMA;             // "ローマ字カスタマイズ..."
-extern Widget IDC_STYLE_OK;           // "了解" (widget name IDOK)
-extern Widget IDC_STYLE_CANCEL;       // "取消し" (widget name IDCANCEL)
-extern Widget IDC_STYLE_HELP;         // "ヘルプ" (widget name IDHELP)
+extern Widget ID_STYLE_DLG;          // fixed 660 x 365 bulletin board in the shell
+extern Widget IDC_STATIC_STYLELIST;  // "スタイル一覧"
+extern Widget IDC_LIST_STYLE;        // the list (browse selection)
+extern Widget IDM_STYLE_POPUP;       // button-3 menu of the list
+extern Widget ID_BUTTON_STYLE_SEL;   // "スタイルの選択"
+extern Widget ID_BUTTON_STYLE_ADD;   // "追加..."
+extern Widget ID_BUTTON_STYLE_DEL;   // "削除"
+extern Widget ID_BUTTON_CHGNAME;     // "名称変更..."
+extern Widget IDC_BTKEY;             // "キーカスタマイズ..."
+extern Widget IDC_BTROMA;            // "ローマ字カスタマイズ..."
+extern Widget IDC_STYLE_OK;          // "了解" (widget name IDOK)
+extern Widget IDC_STYLE_CANCEL;      // "取消し" (widget name IDCANCEL)
+extern Widget IDC_STYLE_HELP;        // "ヘルプ" (widget name IDHELP)
 
 enum { STYLE_HELP_TOPIC = 8 };
 

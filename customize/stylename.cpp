@@ -27,22 +27,18 @@ enum {
 TezuDlg dlg;
 bool chg_open = false;
 
-const char* res(int id)
-{
+const char* res(int id) {
     const char* t = ResText(id);
     return t ? t : "";
 }
 
-int ok_check(TezuDlg*)
-{
+int ok_check(TezuDlg*) {
     return CChgNameDlg_OnOK();
 }
 
 // The selected item written anew with its marker, and selected again.
-void rewrite_selected()
-{
-    if (IDC_LIST_STYLE == nullptr || sty_sname_idx < 0 || sty_sname_idx >= sty_sname_ct)
-        return;
+void rewrite_selected() {
+    if (IDC_LIST_STYLE == nullptr || sty_sname_idx < 0 || sty_sname_idx >= sty_sname_ct) return;
     char text[STY_ITEM_SIZE];
     sty_item_text(sty_sname_idx, text);
     XmString s = XmStringCreateLocalized(text);
@@ -53,16 +49,14 @@ void rewrite_selected()
 
 }  // namespace
 
-int CChgNameDlg_CChgNameDlg()
-{
-    if (chg_open || sty_sname_idx < 0 || sty_sname_idx >= sty_sname_ct)
-        return 0;
+int CChgNameDlg_CChgNameDlg() {
+    if (chg_open || sty_sname_idx < 0 || sty_sname_idx >= sty_sname_ct) return 0;
     Widget parent = ID_STYLE_DLG != nullptr ? ID_STYLE_DLG : first_window;
     TezuDlgCreate(&dlg, parent, "IDD_CHGNAME", res(3030), WIDTH, HEIGHT, STYLE_NAME_HELP_TOPIC);
     dlg.on_ok = ok_check;
     TezuDlgLabel(&dlg, "IDC_STATIC_NAME", res(3074), LABEL_X, 22);
-    IDC_EDIT_NAME = TezuDlgTextField(&dlg, "IDC_EDIT_NAME", FIELD_X, 16, FIELD_WIDTH,
-                                     STYLE_NAME_CHARS);
+    IDC_EDIT_NAME =
+        TezuDlgTextField(&dlg, "IDC_EDIT_NAME", FIELD_X, 16, FIELD_WIDTH, STYLE_NAME_CHARS);
     TezuDlgLabel(&dlg, "IDC_STATIC_FILE", res(3085), LABEL_X, 62);
     IDC_EDIT_FILE = TezuDlgTextField(&dlg, "IDC_EDIT_FILE", FIELD_X, 56, FIELD_WIDTH, 1024);
     XtVaSetValues(IDC_EDIT_FILE, XmNeditable, False, XmNcursorPositionVisible, False,
@@ -80,8 +74,7 @@ int CChgNameDlg_CChgNameDlg()
     return result == 1 ? 1 : 0;
 }
 
-int CChgNameDlg_OnOK()
-{
+int CChgNameDlg_OnOK() {
     char name[STY_NAME_SIZE];
     int len = TezuDlgGetText(IDC_EDIT_NAME, name, sizeof name);
     int refusal = styr_check(len < 0 ? nullptr : name);
@@ -95,8 +88,7 @@ int CChgNameDlg_OnOK()
     return 1;
 }
 
-void CChgNameDlg_EndOpen()
-{
+void CChgNameDlg_EndOpen() {
     if (chg_open) {
         StyleOpsDlg_CloseBox(dlg.board);
         TezuDlgEnd(&dlg, 0);

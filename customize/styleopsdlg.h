@@ -6,17 +6,17 @@
 #include <Xm/Xm.h>
 
 // Add dialog widgets, named by control id; null while it is closed.
-extern Widget IDC_RADIO_NEW;        // "新規作成し追加"
-extern Widget IDC_RADIO_EXIST;      // "既存スタイルファイルの追加"
-extern Widget IDC_EDIT_STYLENAME;   // style name (30 characters)
-extern Widget IDC_EDIT_STYLEFILE;   // style file
-extern Widget IDC_BUTTON_REF;       // "参照..."
-extern Widget IDC_COMBO_KEY;        // key model list
-extern Widget IDC_COMBO_RMJ;        // romaji model list
-extern Widget IDC_REMOTE_FILE;      // the add dialog's remote file dialog
+extern Widget IDC_RADIO_NEW;       // "新規作成し追加"
+extern Widget IDC_RADIO_EXIST;     // "既存スタイルファイルの追加"
+extern Widget IDC_EDIT_STYLENAME;  // style name (30 characters)
+extern Widget IDC_EDIT_STYLEFILE;  // style file
+extern Widget IDC_BUTTON_REF;      // "参照..."
+extern Widget IDC_COMBO_KEY;       // key model list
+extern Widget IDC_COMBO_RMJ;       // romaji model list
+extern Widget IDC_REMOTE_FILE;     // the add dialog's remote file dialog
 // Rename dialog widgets.
-extern Widget IDC_EDIT_NAME;        // new style name (30 characters)
-extern Widget IDC_EDIT_FILE;        // last component of the style file, display only
+extern Widget IDC_EDIT_NAME;  // new style name (30 characters)
+extern Widget IDC_EDIT_FILE;  // last component of the style file, display only
 
 enum {
     STYLE_ADD_HELP_TOPIC = 9,

@@ -14,11 +14,9 @@ int busy_state = 0;
 Display* cursor_display = nullptr;
 Cursor watch_cursor = None;
 
-void apply_cursor(Widget w, Cursor cursor)
-{
+void apply_cursor(Widget w, Cursor cursor) {
     // Gadgets and other windowless objects have neither a window nor popups.
-    if (w == nullptr || !XtIsWidget(w) || w->core.being_destroyed)
-        return;
+    if (w == nullptr || !XtIsWidget(w) || w->core.being_destroyed) return;
     if (XtIsShell(w) && XtIsRealized(w)) {
         if (cursor != None)
             XDefineCursor(XtDisplay(w), XtWindow(w), cursor);
@@ -26,8 +24,7 @@ void apply_cursor(Widget w, Cursor cursor)
             XUndefineCursor(XtDisplay(w), XtWindow(w));
     }
     // Dialog shells hang off their parents as popups, not as children.
-    for (Cardinal i = 0; i < w->core.num_popups; i++)
-        apply_cursor(w->core.popup_list[i], cursor);
+    for (Cardinal i = 0; i < w->core.num_popups; i++) apply_cursor(w->core.popup_list[i], cursor);
     if (XtIsComposite(w)) {
         CompositeWidget cw = reinterpret_cast<CompositeWidget>(w);
         for (Cardinal i = 0; i < cw->composite.num_children; i++)
@@ -37,11 +34,9 @@ void apply_cursor(Widget w, Cursor cursor)
 
 }  // namespace
 
-void DtBusyOn(Widget shell)
-{
+void DtBusyOn(Widget shell) {
     busy_state = 1;
-    if (shell == nullptr)
-        return;
+    if (shell == nullptr) return;
     Display* dpy = XtDisplay(shell);
     if (watch_cursor == None || cursor_display != dpy) {
         watch_cursor = XCreateFontCursor(dpy, XC_watch);
@@ -50,15 +45,12 @@ void DtBusyOn(Widget shell)
     apply_cursor(shell, watch_cursor);
 }
 
-void DtBusyOff(Widget shell)
-{
+void DtBusyOff(Widget shell) {
     busy_state = 0;
-    if (shell == nullptr)
-        return;
+    if (shell == nullptr) return;
     apply_cursor(shell, None);
 }
 
-int DtBusyIsOn()
-{
+int DtBusyIsOn() {
     return busy_state;
 }

@@ -39,8 +39,8 @@ void check_multi(const char* section, const char* const* keys, int count, int si
     std::vector<int> want_len((size_t)count), got_len((size_t)count, -1);
     std::vector<char*> bufs((size_t)count);
     for (int i = 0; i < count; i++) {
-        want_len[(size_t)i] =
-            GetPrivateProfileString(section, keys[i], "default", &want[(size_t)i * room], size, path);
+        want_len[(size_t)i] = GetPrivateProfileString(section, keys[i], "default",
+                                                      &want[(size_t)i * room], size, path);
         bufs[(size_t)i] = &got[(size_t)i * room];
     }
     GetPrivateProfileStrings(section, keys, count, "default", bufs.data(), size, path,

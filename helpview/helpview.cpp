@@ -70,31 +70,25 @@ XtResource help_resources[] = {
      sizeof(String), XtOffsetOf(HelpResources, basepath), XtRString,
      const_cast<char*>("file:/usr/lib/im/locale/ja/zeroridide/help/")},
     {const_cast<char*>("helpLauncher"), const_cast<char*>("HelpLauncher"), XtRString,
-     sizeof(String), XtOffsetOf(HelpResources, launcher), XtRString,
-     const_cast<char*>("xdg-open")},
+     sizeof(String), XtOffsetOf(HelpResources, launcher), XtRString, const_cast<char*>("xdg-open")},
 };
 
-void read_resources(Widget w)
-{
-    while (XtParent(w) != nullptr)
-        w = XtParent(w);
+void read_resources(Widget w) {
+    while (XtParent(w) != nullptr) w = XtParent(w);
     HelpResources res = {nullptr, nullptr};
     XtGetApplicationResources(w, &res, help_resources, XtNumber(help_resources), nullptr, 0);
     snprintf(help_basepath, sizeof help_basepath, "%s", res.basepath ? res.basepath : "");
     snprintf(help_launcher, sizeof help_launcher, "%s", res.launcher ? res.launcher : "");
 }
 
-int make_private_dir(const char* path)
-{
-    if (mkdir(path, 0700) == 0)
-        return 1;
+int make_private_dir(const char* path) {
+    if (mkdir(path, 0700) == 0) return 1;
     struct stat st;
     return errno == EEXIST && stat(path, &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 // Creates a fresh request file from request_template; at most 10 tries.
-int create_request_file()
-{
+int create_request_file() {
     sigset_t block, old;
     sigemptyset(&block);
     sigaddset(&block, SIGTERM);
@@ -106,12 +100,10 @@ int create_request_file()
     for (int tries = 0; tries < 10 && fd < 0; tries++) {
         memcpy(name, request_template, sizeof name);
         fd = mkostemp(name, O_CLOEXEC);
-        if (fd < 0 && errno != EEXIST)
-            break;
+        if (fd < 0 && errno != EEXIST) break;
     }
     if (fd >= 0) {
-        if (request_fd >= 0)
-            close(request_fd);
+        if (request_fd >= 0) close(request_fd);
         request_fd = fd;
         memcpy(request_file, name, sizeof request_file);
     }
@@ -119,14 +111,12 @@ int create_request_file()
     return fd >= 0;
 }
 
-int write_all(int fd, const char* data, size_t len)
-{
+int write_all(int fd, const char* data, size_t len) {
     off_t at = 0;
     while (len > 0) {
         ssize_t n = pwrite(fd, data, len, at);
         if (n < 0) {
-            if (errno == EINTR)
-                continue;
+            if (errno == EINTR) continue;
             return 0;
         }
         data += n;
@@ -138,17 +128,13 @@ int write_all(int fd, const char* data, size_t len)
 
 }  // namespace
 
-void TezuHelpInit(Widget w, const char* aux_class_name)
-{
-    if (tezuhelp_available || w == nullptr || aux_class_name == nullptr)
-        return;
+void TezuHelpInit(Widget w, const char* aux_class_name) {
+    if (tezuhelp_available || w == nullptr || aux_class_name == nullptr) return;
     read_resources(w);
 
     const char* home = getenv("HOME");
-    if (home == nullptr || home[0] == '\0')
-        return;
-    if (!DtHelpLauncherAvailable(help_launcher))
-        return;
+    if (home == nullptr || home[0] == '\0') return;
+    if (!DtHelpLauncherAvailable(help_launcher)) return;
 
     const char* dot = strrchr(aux_class_name, '.');
     const char* leaf = dot ? dot + 1 : aux_class_name;
@@ -166,8 +152,7 @@ void TezuHelpInit(Widget w, const char* aux_class_name)
     if (snprintf(request_template, sizeof request_template, "%s/%s.XXXXXX", dir, help_leaf) >=
         static_cast<int>(sizeof request_template))
         return;
-    if (!create_request_file())
-        return;
+    if (!create_request_file()) return;
     tezuhelp_available = 1;
 
     XSetIOErrorHandler(TezuHelpXIOErrorHandler);
@@ -179,59 +164,45 @@ void TezuHelpInit(Widget w, const char* aux_class_name)
     sigaction(SIGHUP, &sa, nullptr);
 }
 
-void TezuHelpInvoke(Widget, const char* page)
-{
-    if (!tezuhelp_available || page == nullptr)
-        return;
+void TezuHelpInvoke(Widget, const char* page) {
+    if (!tezuhelp_available || page == nullptr) return;
     char line[sizeof help_basepath + 256];
     int len = snprintf(line, sizeof line, "%s%s\n", help_basepath, page);
-    if (len < 0 || len >= static_cast<int>(sizeof line))
-        return;
+    if (len < 0 || len >= static_cast<int>(sizeof line)) return;
 
     // A request file removed behind our back is made again under a new name.
     struct stat st;
-    if ((fstat(request_fd, &st) != 0 || st.st_nlink == 0) && !create_request_file())
-        return;
-    if (ftruncate(request_fd, 0) != 0 || !write_all(request_fd, line, len))
-        return;
+    if ((fstat(request_fd, &st) != 0 || st.st_nlink == 0) && !create_request_file()) return;
+    if (ftruncate(request_fd, 0) != 0 || !write_all(request_fd, line, len)) return;
 
     line[len - 1] = '\0';  // the URL without its line end
     DtShowHelpPage(request_file, line, help_launcher);
 }
 
-void HelpDialog(int index)
-{
-    if (index < 0 || index >= HELP_TOPIC_COUNT)
-        return;
+void HelpDialog(int index) {
+    if (index < 0 || index >= HELP_TOPIC_COUNT) return;
     TezuHelpInvoke(first_window, helpFileName[index]);
 }
 
-void TezuHelpCleanup()
-{
-    if (tezuhelp_available && request_file[0] != '\0')
-        unlink(request_file);
+void TezuHelpCleanup() {
+    if (tezuhelp_available && request_file[0] != '\0') unlink(request_file);
 }
 
-void TezuHelpSinalHandler(int)
-{
+void TezuHelpSinalHandler(int) {
     // Async-signal-safe only.
-    if (tezuhelp_available && request_file[0] != '\0')
-        unlink(request_file);
+    if (tezuhelp_available && request_file[0] != '\0') unlink(request_file);
     _exit(1);
 }
 
-int TezuHelpXIOErrorHandler(Display*)
-{
+int TezuHelpXIOErrorHandler(Display*) {
     TezuHelpCleanup();
     return 0;
 }
 
-const char* TezuHelpRequestFile()
-{
+const char* TezuHelpRequestFile() {
     return tezuhelp_available ? request_file : "";
 }
 
-const char* TezuHelpBasePath()
-{
+const char* TezuHelpBasePath() {
     return help_basepath;
 }

@@ -92,7 +92,9 @@ int ConfinePath(const char* root, const char* path, int kind, ConfinedPath* out,
     return 1;
 }
 
-std::string FdOpenPath(int fd) { return "/proc/self/fd/" + std::to_string(fd); }
+std::string FdOpenPath(int fd) {
+    return "/proc/self/fd/" + std::to_string(fd);
+}
 
 std::string FdPath(int fd) {
     char buf[PATH_MAX];
@@ -131,8 +133,7 @@ bool BeneathRoot::Refresh() {
     if (fd_ >= 0) close(fd_);
     fd_ = open(root_.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
     struct stat held;
-    if (fd_ < 0 || fstat(fd_, &held) != 0 || held.st_dev != st.st_dev ||
-        held.st_ino != st.st_ino) {
+    if (fd_ < 0 || fstat(fd_, &held) != 0 || held.st_dev != st.st_dev || held.st_ino != st.st_ino) {
         if (fd_ >= 0) close(fd_);
         fd_ = -1;
         return false;

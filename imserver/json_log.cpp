@@ -111,12 +111,13 @@ std::string JsonControlLine(const char* type, int im, int ic) {
 }
 
 std::string JsonDroppedLine(const char* why, size_t bytes) {
-    return "{\"dir\":\"in\",\"dropped\":" + JsonString(why) + ",\"bytes\":" +
-           std::to_string(bytes) + "}";
+    return "{\"dir\":\"in\",\"dropped\":" + JsonString(why) +
+           ",\"bytes\":" + std::to_string(bytes) + "}";
 }
 
 std::string JsonNoteLine(const ImNote& note) {
     return "{\"dir\":\"note\",\"refused\":" + std::to_string(note.refused) +
-           ",\"code\":" + std::to_string(note.code) + ",\"path\":" +
-           JsonString(LocaleToUtf8(note.path)) + ",\"text\":" + JsonString(note.text) + "}";
+           ",\"code\":" + std::to_string(note.code) +
+           ",\"path\":" + JsonString(LocaleToUtf8(note.path)) +
+           ",\"text\":" + JsonString(note.text) + "}";
 }

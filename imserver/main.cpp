@@ -53,19 +53,20 @@ struct Options {
 };
 
 void Usage(FILE* f) {
-    fprintf(f,
-            "usage: %s [options]\n"
-            "  --users-dir DIR    root of the users' folders (default %s)\n"
-            "  --user NAME        user whose folder is served (default: the login name)\n"
-            "  --customizer PATH  customizer to start (at once, and on a start when none runs)\n"
-            "  --show             send start at once (and again on SIGUSR1)\n"
-            "  --init-user        create the user's folder, settings and shipped styles when missing\n"
-            "  --log FILE         append one JSON line per message to FILE\n"
-            "  --exit-after-done  end after the first done message\n"
-            "  --display NAME     X display (default $DISPLAY)\n"
-            "  --verbose          report on standard output\n"
-            "signals: SIGUSR1 sends start, SIGUSR2 sends done (hides the customizer's window)\n",
-            kProg, kDefaultUsersDir);
+    fprintf(
+        f,
+        "usage: %s [options]\n"
+        "  --users-dir DIR    root of the users' folders (default %s)\n"
+        "  --user NAME        user whose folder is served (default: the login name)\n"
+        "  --customizer PATH  customizer to start (at once, and on a start when none runs)\n"
+        "  --show             send start at once (and again on SIGUSR1)\n"
+        "  --init-user        create the user's folder, settings and shipped styles when missing\n"
+        "  --log FILE         append one JSON line per message to FILE\n"
+        "  --exit-after-done  end after the first done message\n"
+        "  --display NAME     X display (default $DISPLAY)\n"
+        "  --verbose          report on standard output\n"
+        "signals: SIGUSR1 sends start, SIGUSR2 sends done (hides the customizer's window)\n",
+        kProg, kDefaultUsersDir);
 }
 
 // 0 to run, 1 help shown, 2 bad arguments.
@@ -206,7 +207,7 @@ private:
     Atom atom_extwin_ = 0;
     Atom sx_[AUX_ATOM_COUNT] = {};
     Atom xs_[AUX_ATOM_COUNT] = {};
-    int owner_event_ = -1;  // XFixes selection notify event type; -1 without XFixes
+    int owner_event_ = -1;     // XFixes selection notify event type; -1 without XFixes
     int sx_acc_ = 1;           // next reply property, 1 to 63 in turn
     bool start_left_ = false;  // a start waits on our window for the customizer
     pid_t child_ = 0;

@@ -177,7 +177,7 @@ int EditText(std::string* text, const ProfileEdit& e, const char** why) {
     if (!in_section) {
         std::string add;
         if (!t.empty()) {
-            if (t.back() != '\n') add += eol;     // finish the last line
+            if (t.back() != '\n') add += eol;       // finish the last line
             if (!EndsWithBlankLine(t)) add += eol;  // a blank line before the section
         }
         t += add + "[" + e.section + "]" + eol + entry + eol;

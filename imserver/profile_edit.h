@@ -15,8 +15,8 @@
 #include <vector>
 
 enum {
-    PROFILE_READ_LINE = 20000,                 // the reader's line buffer
-    PROFILE_MAX_ENTRY = PROFILE_READ_LINE - 3, // key "=" value, room left for CR LF
+    PROFILE_READ_LINE = 20000,                  // the reader's line buffer
+    PROFILE_MAX_ENTRY = PROFILE_READ_LINE - 3,  // key "=" value, room left for CR LF
 };
 
 struct ProfileEdit {

@@ -38,7 +38,9 @@ void Note(ImOutcome* out, int refused, int code, const std::string& path, const 
     out->notes.push_back(n);
 }
 
-size_t EditBytes(const ProfileEdit& e) { return e.section.size() + e.key.size() + e.value.size(); }
+size_t EditBytes(const ProfileEdit& e) {
+    return e.section.size() + e.key.size() + e.value.size();
+}
 
 // Closes a descriptor at the end of a scope.
 struct Fd {
@@ -171,7 +173,8 @@ void ImServerCore::Write(const ImMessage& in, ImOutcome* out) {
     const int code = EA_CUSTOMIZER_WRITE_USERINFO;
     if (in.ints.size() < 2 || in.ints[1] < 0 ||
         in.strings.size() != 2 + 2 * static_cast<size_t>(in.ints[1])) {
-        Note(out, 1, code, "", "write request whose pair count does not match its strings; dropped");
+        Note(out, 1, code, "",
+             "write request whose pair count does not match its strings; dropped");
         return;
     }
     const std::string& file = in.strings[0];
@@ -287,8 +290,8 @@ void ImServerCore::ListFolder(const ImMessage& in, ImOutcome* out) {
     out->replies.push_back(reply);
 }
 
-int ImServerCore::ReadModel(const std::string& path, int want_key, int want_romaji,
-                            StyleData* d, ImOutcome* out) {
+int ImServerCore::ReadModel(const std::string& path, int want_key, int want_romaji, StyleData* d,
+                            ImOutcome* out) {
     const int code = EA_CUSTOMIZER_ADD_STYLE;
     const char* why = "";
     Fd f;
@@ -333,8 +336,8 @@ void ImServerCore::AddStyle(const ImMessage& in, ImOutcome* out) {
         } else if (errno == EEXIST) {
             Note(out, 1, code, path, "style file exists; not replaced");
         } else {
-            Note(out, 0, code, path, std::string("cannot create the style file: ") +
-                                         strerror(errno));
+            Note(out, 0, code, path,
+                 std::string("cannot create the style file: ") + strerror(errno));
         }
     }
     out->replies.push_back(reply);

@@ -19,7 +19,6 @@
 
 namespace {
 
-
 // Catalogue limits of the settings file.
 const size_t kNameMax = 120;
 const size_t kPathMax = 255;
@@ -67,7 +66,8 @@ void ReadStyleData(const char* path, int want_key, int want_romaji, StyleData* d
     if (want_romaji) {
         d->romaji = usable ? ReadEntry(path, kKeyRomajiTable) : std::string();
         if (d->romaji.empty()) d->romaji = factory.romaji;
-        d->shift = usable && ReadEntry(path, kKeyShiftRule) == kShiftRuleOn ? kShiftRuleOn : kShiftRuleOff;
+        d->shift =
+            usable && ReadEntry(path, kKeyShiftRule) == kShiftRuleOn ? kShiftRuleOn : kShiftRuleOff;
     }
 }
 

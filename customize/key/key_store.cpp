@@ -27,7 +27,6 @@ namespace {
 
 enum { IDS_KEY_CUSTOMIZE = 10, IDS_NO_MEMORY = 3006 };
 
-
 // Bounded copy that tolerates src == dst.
 void CopyName(char* dst, const char* src, size_t size) {
     if (!src) {

@@ -21,7 +21,6 @@ char rmj_sty_path[RMJ_STY_PATH_BUF];
 
 namespace {
 
-
 void CopyName(char* dst, size_t size, const char* src) {
     if (src == nullptr) src = "";
     const size_t n = strnlen(src, size - 1);

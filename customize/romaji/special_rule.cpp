@@ -12,7 +12,6 @@ int special_rule_item_save[SPECIAL_RULE_WORDS];
 
 namespace {
 
-
 // One rule entry in the byte form of the table: romaji with its markers,
 // kana as half-width katakana bytes.
 struct RuleEntry {
@@ -55,7 +54,8 @@ void read_styfile_specialrule(const char* file) {
     // Room for the whole entry line, so a normal value raises no diagnostic.
     char value[64];
     GetPrivateProfileString(kSecCustomize, kKeyShiftRule, "", value, sizeof(value), file);
-    if (value[0] != '\0' && std::strcmp(value, kShiftRuleOn) == 0) special_rule_item[SR_SHIFT_ATOZ] = 1;
+    if (value[0] != '\0' && std::strcmp(value, kShiftRuleOn) == 0)
+        special_rule_item[SR_SHIFT_ATOZ] = 1;
 }
 
 void set_current_sty_romaji_special_rule(const char* value, int length) {

@@ -15,8 +15,7 @@
 namespace {
 
 // A realized board in a top-level shell of its own, to hang dialogs on.
-Widget make_parent(const char* name)
-{
+Widget make_parent(const char* name) {
     std::string shell_name = std::string(name) + "_shell";
     Widget shell = XtVaCreatePopupShell(shell_name.c_str(), topLevelShellWidgetClass, first_window,
                                         XmNwidth, 200, XmNheight, 200, nullptr);
@@ -25,8 +24,7 @@ Widget make_parent(const char* name)
     return board;
 }
 
-std::string label_of(Widget w, const char* resource)
-{
+std::string label_of(Widget w, const char* resource) {
     XmString s = nullptr;
     XtVaGetValues(w, resource, &s, nullptr);
     char text[256];
@@ -35,8 +33,7 @@ std::string label_of(Widget w, const char* resource)
     return text;
 }
 
-TEST(MessageBoxes, QuestionAnswersOneForOkAndZeroForCancel)
-{
+TEST(MessageBoxes, QuestionAnswersOneForOkAndZeroForCancel) {
     UI_REQUIRE();
     struct Case {
         unsigned char button;
@@ -49,8 +46,7 @@ TEST(MessageBoxes, QuestionAnswersOneForOkAndZeroForCancel)
         bool help_shown = true;
         UiScript script({[&] {
             Widget b = ui_box_button(parent, "warning", c.button);
-            if (b == nullptr)
-                return false;
+            if (b == nullptr) return false;
             Widget box = XtNameToWidget(parent, "*warning");
             ok_label = label_of(XmMessageBoxGetChild(box, XmDIALOG_OK_BUTTON), XmNlabelString);
             cancel_label =
@@ -76,16 +72,14 @@ TEST(MessageBoxes, QuestionAnswersOneForOkAndZeroForCancel)
     }
 }
 
-TEST(MessageBoxes, WarningHasOnlyOkAndIsDestroyed)
-{
+TEST(MessageBoxes, WarningHasOnlyOkAndIsDestroyed) {
     UI_REQUIRE();
     Widget parent = make_parent("warning_parent");
     bool cancel_shown = true, help_shown = true;
     std::string title;
     UiScript script({[&] {
         Widget ok = ui_box_button(parent, "warning", XmDIALOG_OK_BUTTON);
-        if (ok == nullptr)
-            return false;
+        if (ok == nullptr) return false;
         Widget box = XtNameToWidget(parent, "*warning");
         cancel_shown = XtIsManaged(XmMessageBoxGetChild(box, XmDIALOG_CANCEL_BUTTON));
         help_shown = XtIsManaged(XmMessageBoxGetChild(box, XmDIALOG_HELP_BUTTON));
@@ -104,30 +98,26 @@ TEST(MessageBoxes, WarningHasOnlyOkAndIsDestroyed)
 
 // A question raised while another is up keeps its own answer: the outer box
 // answered 了解 must not take the inner box's 取消し.
-TEST(MessageBoxes, NestedQuestionsKeepTheirOwnAnswers)
-{
+TEST(MessageBoxes, NestedQuestionsKeepTheirOwnAnswers) {
     UI_REQUIRE();
     Widget outer_parent = make_parent("outer_parent");
     Widget inner_parent = make_parent("inner_parent");
     int inner = -1;
     UiScript script({
         [&] {
-            if (ui_box_button(outer_parent, "warning", XmDIALOG_OK_BUTTON) == nullptr)
-                return false;
+            if (ui_box_button(outer_parent, "warning", XmDIALOG_OK_BUTTON) == nullptr) return false;
             inner = MessageBox2(inner_parent, "内側", "内側");
             return true;
         },
         [&] {
             Widget cancel = ui_box_button(inner_parent, "warning", XmDIALOG_CANCEL_BUTTON);
-            if (cancel == nullptr)
-                return false;
+            if (cancel == nullptr) return false;
             ui_press(cancel);
             return true;
         },
         [&] {
             Widget ok = ui_box_button(outer_parent, "warning", XmDIALOG_OK_BUTTON);
-            if (ok == nullptr || inner == -1)
-                return false;
+            if (ok == nullptr || inner == -1) return false;
             ui_press(ok);
             return true;
         },
@@ -139,15 +129,13 @@ TEST(MessageBoxes, NestedQuestionsKeepTheirOwnAnswers)
 
 // The busy cursor walks every shell of the tree, also while a box full of
 // gadgets is up.
-TEST(BusyCursor, OnAndOffWhileABoxIsUp)
-{
+TEST(BusyCursor, OnAndOffWhileABoxIsUp) {
     UI_REQUIRE();
     Widget parent = make_parent("busy_parent");
     int seen_on = -1, seen_off = -1;
     UiScript script({[&] {
         Widget ok = ui_box_button(parent, "warning", XmDIALOG_OK_BUTTON);
-        if (ok == nullptr)
-            return false;
+        if (ok == nullptr) return false;
         busy_on();
         seen_on = DtBusyIsOn();
         busy_off();
@@ -161,11 +149,10 @@ TEST(BusyCursor, OnAndOffWhileABoxIsUp)
     EXPECT_EQ(seen_off, 0);
 }
 
-TEST(ListScrolling, MakePosVisibleScrollsOnlyWhenNeeded)
-{
+TEST(ListScrolling, MakePosVisibleScrollsOnlyWhenNeeded) {
     UI_REQUIRE();
-    Widget shell = XtVaCreatePopupShell("list_shell", topLevelShellWidgetClass, first_window,
-                                        nullptr);
+    Widget shell =
+        XtVaCreatePopupShell("list_shell", topLevelShellWidgetClass, first_window, nullptr);
     Widget list = XmCreateScrolledList(shell, const_cast<char*>("list"), nullptr, 0);
     XtVaSetValues(list, XmNvisibleItemCount, 5, nullptr);
     XtManageChild(list);
@@ -186,8 +173,7 @@ TEST(ListScrolling, MakePosVisibleScrollsOnlyWhenNeeded)
         {1, 8, 4},     // below: becomes the last visible item
         {10, 4, 4},    // above: becomes the top item
         {10, 14, 10},  // last visible item of a scrolled list
-        {10, 15, 11},
-        {10, 20, 16},
+        {10, 15, 11}, {10, 20, 16},
     };
     for (const Case& c : cases) {
         XmListSetPos(list, c.top);
@@ -198,8 +184,7 @@ TEST(ListScrolling, MakePosVisibleScrollsOnlyWhenNeeded)
     }
 }
 
-TEST(Setters, ToggleStateAndLabels)
-{
+TEST(Setters, ToggleStateAndLabels) {
     UI_REQUIRE();
     TezuDlg dlg;
     TezuDlgCreate(&dlg, first_window, "setters", "t", 300, 200, -1);
@@ -235,8 +220,7 @@ TEST(Setters, ToggleStateAndLabels)
 
 // A check hook that refuses shows its message and keeps the dialog open; the
 // next 了解 is accepted.
-TEST(DialogKit, RefusedOkKeepsTheDialogOpen)
-{
+TEST(DialogKit, RefusedOkKeepsTheDialogOpen) {
     UI_REQUIRE();
     TezuDlg dlg;
     TezuDlgCreate(&dlg, first_window, "kit_refuse", "題名", 400, 200, 8);
@@ -252,8 +236,7 @@ TEST(DialogKit, RefusedOkKeepsTheDialogOpen)
         State* s = static_cast<State*>(d->data);
         s->checks++;
         char text[64];
-        if (TezuDlgGetText(s->field, text, sizeof text) <= 0)
-            return TezuDlgRefuse(d, 3022, 3052);
+        if (TezuDlgGetText(s->field, text, sizeof text) <= 0) return TezuDlgRefuse(d, 3022, 3052);
         snprintf(s->accepted, sizeof s->accepted, "%s", text);
         return 1;
     };
@@ -261,15 +244,13 @@ TEST(DialogKit, RefusedOkKeepsTheDialogOpen)
     UiScript script({
         [&] {
             Widget ok = XtNameToWidget(first_window, "*kit_refuse.IDOK");
-            if (ok == nullptr || !XtIsRealized(ok))
-                return false;
+            if (ok == nullptr || !XtIsRealized(ok)) return false;
             ui_press(ok);  // refused: opens the refusal box
             return true;
         },
         [&] {
             Widget ok = ui_box_button(dlg.board, "warning", XmDIALOG_OK_BUTTON);
-            if (ok == nullptr)
-                return false;
+            if (ok == nullptr) return false;
             ui_press(ok);
             return true;
         },
@@ -288,16 +269,14 @@ TEST(DialogKit, RefusedOkKeepsTheDialogOpen)
     EXPECT_EQ(XtNameToWidget(first_window, "*kit_refuse"), nullptr);
 }
 
-TEST(DialogKit, CancelAndLostParentEndWithZero)
-{
+TEST(DialogKit, CancelAndLostParentEndWithZero) {
     UI_REQUIRE();
     // 取消し
     TezuDlg dlg;
     TezuDlgCreate(&dlg, first_window, "kit_cancel", "題名", 300, 150, -1);
     EXPECT_EQ(dlg.help, nullptr);
     UiScript cancel({[&] {
-        if (!XtIsRealized(dlg.shell))
-            return false;
+        if (!XtIsRealized(dlg.shell)) return false;
         ui_press(dlg.cancel);
         return true;
     }});
@@ -309,8 +288,7 @@ TEST(DialogKit, CancelAndLostParentEndWithZero)
     TezuDlg orphan;
     TezuDlgCreate(&orphan, parent, "kit_orphan", "題名", 300, 150, -1);
     UiScript destroy({[&] {
-        if (!XtIsRealized(orphan.shell))
-            return false;
+        if (!XtIsRealized(orphan.shell)) return false;
         XtDestroyWidget(parent);
         return true;
     }});

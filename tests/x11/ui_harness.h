@@ -28,22 +28,18 @@ struct Sent {
 };
 inline std::vector<Sent> sent;
 
-inline int fake_send(int* ints, int ni, char** strings, int ns)
-{
+inline int fake_send(int* ints, int ni, char** strings, int ns) {
     Sent m;
     m.ints.assign(ints, ints + ni);
-    for (int i = 0; i < ns; i++)
-        m.strings.push_back(strings[i]);
+    for (int i = 0; i < ns; i++) m.strings.push_back(strings[i]);
     sent.push_back(m);
     return 1;
 }
 
 // Builds the style list window once per test program, wired to the engine.
-inline void ui_build_style_window()
-{
+inline void ui_build_style_window() {
     static bool built = false;
-    if (built)
-        return;
+    if (built) return;
     tezu_users_directory = "/nonexistent/users";
     CStyleDlg_onInitDialog();
     CStyleDlg_ConnectEngine();
@@ -51,36 +47,30 @@ inline void ui_build_style_window()
     built = true;
 }
 
-inline bool ui_open()
-{
+inline bool ui_open() {
     static bool opened = false;
-    if (opened)
-        return true;
+    if (opened) return true;
     const char* display = getenv("DISPLAY");
-    if (display == nullptr || display[0] == '\0')
-        return false;
+    if (display == nullptr || display[0] == '\0') return false;
     // The program runs under an EUC-JP locale; fall back to C where it is missing.
-    if (setlocale(LC_ALL, "ja_JP.eucJP") == nullptr)
-        setlocale(LC_ALL, "C");
+    if (setlocale(LC_ALL, "ja_JP.eucJP") == nullptr) setlocale(LC_ALL, "C");
     static char name[] = "x11test";
     static char* argv[] = {name, nullptr};
     int argc = 1;
-    first_window = XtVaAppInitialize(&AppContext, "TabBookTest", nullptr, 0, &argc, argv,
-                                     nullptr, XmNmappedWhenManaged, False, nullptr);
+    first_window = XtVaAppInitialize(&AppContext, "TabBookTest", nullptr, 0, &argc, argv, nullptr,
+                                     XmNmappedWhenManaged, False, nullptr);
     opened = true;
     return true;
 }
 
-#define UI_REQUIRE()                                  \
-    do {                                              \
-        if (!ui_open())                               \
-            GTEST_SKIP() << "DISPLAY is not set";     \
+#define UI_REQUIRE()                                          \
+    do {                                                      \
+        if (!ui_open()) GTEST_SKIP() << "DISPLAY is not set"; \
     } while (0)
 
 // Presses a push button as a click would: its activate callbacks run with a
 // real callback structure.
-inline void ui_press(Widget button)
-{
+inline void ui_press(Widget button) {
     XmPushButtonCallbackStruct cbs = {};
     cbs.reason = XmCR_ACTIVATE;
     cbs.click_count = 1;
@@ -89,13 +79,11 @@ inline void ui_press(Widget button)
 
 // Button `which` (XmDIALOG_OK_BUTTON...) of the message box named name under
 // parent, or null while there is none.
-inline Widget ui_box_button(Widget parent, const char* name, unsigned char which)
-{
+inline Widget ui_box_button(Widget parent, const char* name, unsigned char which) {
     char path[128];
     snprintf(path, sizeof path, "*%s", name);
     Widget box = XtNameToWidget(parent, path);
-    if (box == nullptr || !XtIsManaged(box))
-        return nullptr;
+    if (box == nullptr || !XtIsManaged(box)) return nullptr;
     return XmMessageBoxGetChild(box, which);
 }
 
@@ -105,21 +93,17 @@ inline Widget ui_box_button(Widget parent, const char* name, unsigned char which
 class UiScript {
 public:
     explicit UiScript(std::vector<std::function<bool()>> steps) : steps_(std::move(steps)) {}
-    ~UiScript()
-    {
-        if (armed_)
-            XtRemoveTimeOut(id_);
+    ~UiScript() {
+        if (armed_) XtRemoveTimeOut(id_);
     }
     void start(unsigned long first_ms = 30) { arm(first_ms); }
     bool finished() const { return next_ >= steps_.size(); }
 
 private:
-    static void tick(XtPointer client, XtIntervalId*)
-    {
+    static void tick(XtPointer client, XtIntervalId*) {
         UiScript* s = static_cast<UiScript*>(client);
         s->armed_ = false;
-        if (s->finished())
-            return;
+        if (s->finished()) return;
         s->arm(20);
         size_t i = s->next_;
         int tries = ++s->tries_;
@@ -137,8 +121,7 @@ private:
             s->tries_ = tries;
         }
     }
-    void arm(unsigned long ms)
-    {
+    void arm(unsigned long ms) {
         id_ = XtAppAddTimeOut(AppContext, ms, tick, this);
         armed_ = true;
     }
@@ -151,27 +134,22 @@ private:
 };
 
 // Runs the event loop until done() or about timeout_ms have passed.
-inline bool ui_pump_until(const std::function<bool()>& done, int timeout_ms = 3000)
-{
+inline bool ui_pump_until(const std::function<bool()>& done, int timeout_ms = 3000) {
     bool expired = false;
     XtIntervalId id = XtAppAddTimeOut(
         AppContext, timeout_ms, [](XtPointer p, XtIntervalId*) { *static_cast<bool*>(p) = true; },
         &expired);
-    while (!done() && !expired)
-        XtAppProcessEvent(AppContext, XtIMAll);
-    if (!expired)
-        XtRemoveTimeOut(id);
+    while (!done() && !expired) XtAppProcessEvent(AppContext, XtIMAll);
+    if (!expired) XtRemoveTimeOut(id);
     return done();
 }
 
 // Text of item pos (1-based) of a list.
-inline std::string ui_list_item(Widget list, int pos)
-{
+inline std::string ui_list_item(Widget list, int pos) {
     XmStringTable items = nullptr;
     int count = 0;
     XtVaGetValues(list, XmNitems, &items, XmNitemCount, &count, nullptr);
-    if (pos < 1 || pos > count)
-        return "<none>";
+    if (pos < 1 || pos > count) return "<none>";
     char* text = static_cast<char*>(XmStringUnparse(items[pos - 1], nullptr, XmCHARSET_TEXT,
                                                     XmCHARSET_TEXT, nullptr, 0, XmOUTPUT_ALL));
     std::string s = text ? text : "";

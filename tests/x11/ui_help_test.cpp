@@ -27,25 +27,23 @@ const char kBase[] = "file:/help/base/";
 // Folders made by the tests, removed when the test program ends.
 struct TempDirs {
     std::vector<std::string> dirs;
-    ~TempDirs()
-    {
+    ~TempDirs() {
         for (const std::string& d : dirs)
-            nftw(d.c_str(),
-                 [](const char* path, const struct stat*, int, struct FTW*) { return remove(path); },
-                 16, FTW_DEPTH | FTW_PHYS);
+            nftw(
+                d.c_str(),
+                [](const char* path, const struct stat*, int, struct FTW*) { return remove(path); },
+                16, FTW_DEPTH | FTW_PHYS);
     }
 } temp_dirs;
 
-std::string temp_dir()
-{
+std::string temp_dir() {
     char t[] = "/tmp/tezuhelpXXXXXX";
     EXPECT_NE(mkdtemp(t), nullptr);
     temp_dirs.dirs.push_back(t);
     return t;
 }
 
-std::string read_text(const std::string& path)
-{
+std::string read_text(const std::string& path) {
     std::ifstream in(path);
     std::stringstream ss;
     ss << in.rdbuf();
@@ -53,8 +51,7 @@ std::string read_text(const std::string& path)
 }
 
 // A launcher that writes its arguments, one a line, to <itself>.out.
-std::string make_launcher(const std::string& dir, const char* name)
-{
+std::string make_launcher(const std::string& dir, const char* name) {
     std::string path = dir + "/" + name;
     std::ofstream(path) << "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$0.tmp\" && mv \"$0.tmp\" "
                            "\"$0.out\"\n";
@@ -63,8 +60,7 @@ std::string make_launcher(const std::string& dir, const char* name)
 }
 
 // What the launcher at path was called with, waiting up to 5 s ("" if never).
-std::string launched_with(const std::string& path, int wait_ms = 5000)
-{
+std::string launched_with(const std::string& path, int wait_ms = 5000) {
     std::string out = path + ".out";
     for (int waited = 0; waited <= wait_ms; waited += 20) {
         if (access(out.c_str(), F_OK) == 0) {
@@ -77,8 +73,7 @@ std::string launched_with(const std::string& path, int wait_ms = 5000)
     return "";
 }
 
-void set_resource(const char* resource, const std::string& value)
-{
+void set_resource(const char* resource, const std::string& value) {
     XrmDatabase db = XtDatabase(XtDisplay(first_window));
     XrmPutStringResource(&db, resource, value.c_str());
 }
@@ -89,8 +84,7 @@ struct HelpSetup {
 };
 
 // Help prepared once per process with HOME in a fresh folder.
-const HelpSetup& help_ready()
-{
+const HelpSetup& help_ready() {
     static HelpSetup setup;
     if (!tezuhelp_available) {
         setup.home = temp_dir();
@@ -104,11 +98,9 @@ const HelpSetup& help_ready()
 }
 
 // Runs first in its process: help must not have been prepared yet.
-TEST(Help, UnavailableWithoutHomeOrLauncher)
-{
+TEST(Help, UnavailableWithoutHomeOrLauncher) {
     UI_REQUIRE();
-    if (tezuhelp_available)
-        GTEST_SKIP() << "help was prepared earlier in this process";
+    if (tezuhelp_available) GTEST_SKIP() << "help was prepared earlier in this process";
     std::string dir = temp_dir();
     std::string launcher = make_launcher(dir, "opener");
     std::string saved_home = getenv("HOME") ? getenv("HOME") : "";
@@ -131,8 +123,7 @@ TEST(Help, UnavailableWithoutHomeOrLauncher)
     setenv("HOME", saved_home.c_str(), 1);
 }
 
-TEST(Help, TopicWritesRequestFileAndStartsTheLauncher)
-{
+TEST(Help, TopicWritesRequestFileAndStartsTheLauncher) {
     UI_REQUIRE();
     const HelpSetup& s = help_ready();
     ASSERT_EQ(tezuhelp_available, 1);
@@ -164,8 +155,7 @@ TEST(Help, TopicWritesRequestFileAndStartsTheLauncher)
 
 // Someone replaces the request file with a link: the link is not written
 // through; help goes on with a fresh file.
-TEST(Help, LinkAtTheRequestFileIsNotFollowed)
-{
+TEST(Help, LinkAtTheRequestFileIsNotFollowed) {
     UI_REQUIRE();
     const HelpSetup& s = help_ready();
     ASSERT_EQ(tezuhelp_available, 1);
@@ -184,8 +174,7 @@ TEST(Help, LinkAtTheRequestFileIsNotFollowed)
     unlink(old_file.c_str());
 }
 
-TEST(Help, DesktopActionIsPreferredAndGetsTheRequestFile)
-{
+TEST(Help, DesktopActionIsPreferredAndGetsTheRequestFile) {
     UI_REQUIRE();
     const HelpSetup& s = help_ready();
     ASSERT_EQ(tezuhelp_available, 1);
@@ -199,8 +188,7 @@ TEST(Help, DesktopActionIsPreferredAndGetsTheRequestFile)
     EXPECT_EQ(launched_with(s.launcher, 200), "") << "the plain launcher is not used as well";
 }
 
-TEST(Help, SignalAndConnectionLossRemoveTheRequestFile)
-{
+TEST(Help, SignalAndConnectionLossRemoveTheRequestFile) {
     UI_REQUIRE();
     help_ready();
     ASSERT_EQ(tezuhelp_available, 1);

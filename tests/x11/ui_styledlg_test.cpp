@@ -18,27 +18,37 @@ namespace {
 
 int key_dirty = 0;
 int romaji_dirty = 0;
-int fake_key_changed() { return key_dirty; }
-int fake_romaji_changed() { return romaji_dirty; }
-int fake_get_text(char* buffer, int size) { return snprintf(buffer, size, "TABLE") < size; }
-int fake_get_rule(char* buffer, int size) { return snprintf(buffer, size, "する") < size; }
+int fake_key_changed() {
+    return key_dirty;
+}
+int fake_romaji_changed() {
+    return romaji_dirty;
+}
+int fake_get_text(char* buffer, int size) {
+    return snprintf(buffer, size, "TABLE") < size;
+}
+int fake_get_rule(char* buffer, int size) {
+    return snprintf(buffer, size, "する") < size;
+}
 
 // What a customizer saw when it was opened.
 int customizer_calls = 0;
 int customizer_style_flg = -1;
 int customizer_selected = -1;
-int fake_customizer()
-{
+int fake_customizer() {
     customizer_calls++;
     customizer_style_flg = style_flg;
     customizer_selected = sty_sname_idx;
     return 1;
 }
-int fake_add() { return 1; }
-int fake_del(Widget) { return 1; }
+int fake_add() {
+    return 1;
+}
+int fake_del(Widget) {
+    return 1;
+}
 
-Widget child(const char* name)
-{
+Widget child(const char* name) {
     char path[128];
     snprintf(path, sizeof path, "*%s", name);
     Widget w = XtNameToWidget(first_window, path);
@@ -46,12 +56,13 @@ Widget child(const char* name)
     return w;
 }
 
-bool sensitive(const char* name) { return XtIsSensitive(child(name)); }
+bool sensitive(const char* name) {
+    return XtIsSensitive(child(name));
+}
 
 class StyleWindow : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         UI_REQUIRE();
         ui_build_style_window();
         engine_hooks.send = fake_send;
@@ -64,50 +75,41 @@ protected:
         key_dirty = romaji_dirty = 0;
         sent.clear();
     }
-    void TearDown() override
-    {
-        if (first_window != nullptr && XtIsRealized(first_window))
-            CStyleDlg_Done();
+    void TearDown() override {
+        if (first_window != nullptr && XtIsRealized(first_window)) CStyleDlg_Done();
     }
 
     // Start message, then the catalogue reply naming current as the current
     // style; entries are "name,path" values for slots 1 to n.
-    void start_with(const char* current, const std::vector<std::string>& entries)
-    {
+    void start_with(const char* current, const std::vector<std::string>& entries) {
         CStyleDlg_Start(7, 9);
         std::vector<std::string> strs = {pTezuPrivateInifile, "スタイル", current};
         for (int i = 0; i < STY_SLOTS; i++)
             strs.push_back(i < static_cast<int>(entries.size()) ? entries[i] : "");
         reply({2305, 0, 1}, strs);
     }
-    void reply(std::vector<int> ints, const std::vector<std::string>& strs)
-    {
+    void reply(std::vector<int> ints, const std::vector<std::string>& strs) {
         std::vector<const char*> p;
-        for (const std::string& s : strs)
-            p.push_back(s.c_str());
+        for (const std::string& s : strs) p.push_back(s.c_str());
         engine_reply_dispatch(7, 9, static_cast<int>(ints.size()), ints.data(),
                               static_cast<int>(p.size()), p.data(), nullptr);
     }
     // The key and romaji reply for file.
-    void tables_for(const std::string& file)
-    {
+    void tables_for(const std::string& file) {
         reply({2305, 0, 2}, {file, "カスタマイズ", "KEY", "ROMAJI", "しない"});
     }
-    void load_three()
-    {
+    void load_three() {
         start_with("B", {"A,/u/a.sty", "B,/u/b.sty", "C,/u/c.sty"});
         tables_for("/u/b.sty");
         sent.clear();
     }
     // Runs the choose button; answers a question (if any) with button.
-    bool choose(int pos, unsigned char answer)
-    {
+    bool choose(int pos, unsigned char answer) {
         XmListSelectPos(IDC_LIST_STYLE, pos, True);
         bool asked = false;
         UiScript script({[&] {
             Widget b = ui_box_button(ID_STYLE_DLG, "warning", answer);
-            if (b == nullptr)
-                return false;
+            if (b == nullptr) return false;
             asked = true;
             ui_press(b);
             return true;
@@ -116,27 +118,22 @@ protected:
         ui_press(child("ID_BUTTON_STYLE_SEL"));
         return asked;
     }
-    std::vector<std::string> items()
-    {
+    std::vector<std::string> items() {
         std::vector<std::string> v;
         int count = 0;
         XtVaGetValues(IDC_LIST_STYLE, XmNitemCount, &count, nullptr);
-        for (int i = 1; i <= count; i++)
-            v.push_back(ui_list_item(IDC_LIST_STYLE, i));
+        for (int i = 1; i <= count; i++) v.push_back(ui_list_item(IDC_LIST_STYLE, i));
         return v;
     }
-    int selected_pos()
-    {
+    int selected_pos() {
         int* pos = nullptr;
         int n = 0;
-        if (!XmListGetSelectedPos(IDC_LIST_STYLE, &pos, &n))
-            return 0;
+        if (!XmListGetSelectedPos(IDC_LIST_STYLE, &pos, &n)) return 0;
         int p = pos[0];
         XtFree(reinterpret_cast<char*>(pos));
         return p;
     }
-    bool mapped()
-    {
+    bool mapped() {
         XSync(XtDisplay(first_window), False);
         XWindowAttributes a;
         XGetWindowAttributes(XtDisplay(first_window), XtWindow(first_window), &a);
@@ -144,8 +141,7 @@ protected:
     }
 };
 
-TEST_F(StyleWindow, StartShowsWindowAndFillsListFromCatalogue)
-{
+TEST_F(StyleWindow, StartShowsWindowAndFillsListFromCatalogue) {
     EXPECT_FALSE(mapped()) << "hidden before the first start";
     CStyleDlg_Start(7, 9);
     EXPECT_TRUE(mapped());
@@ -159,8 +155,8 @@ TEST_F(StyleWindow, StartShowsWindowAndFillsListFromCatalogue)
     EXPECT_TRUE(items().empty());
 
     sent.clear();
-    std::vector<std::string> strs = {pTezuPrivateInifile, "スタイル", "B", "A,/u/a.sty",
-                                     "B,/u/b.sty", "C,/u/c.sty"};
+    std::vector<std::string> strs = {pTezuPrivateInifile, "スタイル",   "B",
+                                     "A,/u/a.sty",        "B,/u/b.sty", "C,/u/c.sty"};
     strs.resize(33);
     reply({2305, 0, 1}, strs);
     EXPECT_EQ(items(), (std::vector<std::string>{"   A", " * B", "   C"}));
@@ -182,19 +178,17 @@ TEST_F(StyleWindow, StartShowsWindowAndFillsListFromCatalogue)
     EXPECT_FALSE(mapped());
 }
 
-TEST_F(StyleWindow, ButtonRules)
-{
+TEST_F(StyleWindow, ButtonRules) {
     struct Case {
         int styles;
         bool with_ops;
         bool select, add, del;
-    } cases[] = {
-        {0, true, false, true, false},
-        {3, true, true, true, true},
-        {29, true, true, true, true},
-        {30, true, true, false, true},
-        {3, false, true, false, false},  // style operations not plugged in
-    };
+    } cases[] =
+        {
+            {0, true, false, true, false},  {3, true, true, true, true},
+            {29, true, true, true, true},   {30, true, true, false, true},
+            {3, false, true, false, false},  // style operations not plugged in
+        };
     for (const Case& c : cases) {
         style_dlg_entries.add = c.with_ops ? fake_add : nullptr;
         style_dlg_entries.del = c.with_ops ? fake_del : nullptr;
@@ -212,8 +206,7 @@ TEST_F(StyleWindow, ButtonRules)
     }
 }
 
-TEST_F(StyleWindow, ChoosingAStyleAsksOnlyWithUnsavedChanges)
-{
+TEST_F(StyleWindow, ChoosingAStyleAsksOnlyWithUnsavedChanges) {
     load_three();
 
     // Unsaved key changes: 取消し leaves everything as it was.
@@ -254,15 +247,13 @@ TEST_F(StyleWindow, ChoosingAStyleAsksOnlyWithUnsavedChanges)
 
 // A start message while the question is up brings a fresh catalogue: the
 // answer no longer applies to it.
-TEST_F(StyleWindow, QuestionOutlivedByANewShowingChangesNothing)
-{
+TEST_F(StyleWindow, QuestionOutlivedByANewShowingChangesNothing) {
     load_three();
     key_dirty = 1;
     XmListSelectPos(IDC_LIST_STYLE, 3, True);
     UiScript script({[&] {
         Widget ok = ui_box_button(ID_STYLE_DLG, "warning", XmDIALOG_OK_BUTTON);
-        if (ok == nullptr)
-            return false;
+        if (ok == nullptr) return false;
         start_with("Y", {"X,/u/x.sty", "Y,/u/y.sty"});
         tables_for("/u/y.sty");
         sent.clear();
@@ -277,8 +268,7 @@ TEST_F(StyleWindow, QuestionOutlivedByANewShowingChangesNothing)
     EXPECT_TRUE(sent.empty());
 }
 
-TEST_F(StyleWindow, DoubleClickChoosesTheStyle)
-{
+TEST_F(StyleWindow, DoubleClickChoosesTheStyle) {
     load_three();
     XmListSelectPos(IDC_LIST_STYLE, 1, True);
     XmListCallbackStruct cbs = {};
@@ -289,16 +279,13 @@ TEST_F(StyleWindow, DoubleClickChoosesTheStyle)
     EXPECT_EQ(ui_list_item(IDC_LIST_STYLE, 1), " * A");
 }
 
-std::vector<std::vector<int>> codes()
-{
+std::vector<std::vector<int>> codes() {
     std::vector<std::vector<int>> v;
-    for (const Sent& m : sent)
-        v.push_back(m.ints);
+    for (const Sent& m : sent) v.push_back(m.ints);
     return v;
 }
 
-TEST_F(StyleWindow, OkSavesOnlyWhatChangedAndAlwaysCloses)
-{
+TEST_F(StyleWindow, OkSavesOnlyWhatChangedAndAlwaysCloses) {
     // Nothing changed: only the close notification.
     load_three();
     ui_press(child("IDOK"));
@@ -326,8 +313,7 @@ TEST_F(StyleWindow, OkSavesOnlyWhatChangedAndAlwaysCloses)
     EXPECT_EQ(codes(), (std::vector<std::vector<int>>{{2305, 31}, {2305, 0}, {0}}));
 }
 
-TEST_F(StyleWindow, CancelSendsOnlyTheCloseNotification)
-{
+TEST_F(StyleWindow, CancelSendsOnlyTheCloseNotification) {
     load_three();
     key_dirty = 1;
     choose(1, XmDIALOG_OK_BUTTON);
@@ -337,8 +323,7 @@ TEST_F(StyleWindow, CancelSendsOnlyTheCloseNotification)
     EXPECT_EQ(codes(), (std::vector<std::vector<int>>{{0}}));
 }
 
-TEST_F(StyleWindow, CustomizerWorksOnTheCurrentStyle)
-{
+TEST_F(StyleWindow, CustomizerWorksOnTheCurrentStyle) {
     style_dlg_entries.key = fake_customizer;
     style_dlg_entries.romaji = fake_customizer;
     load_three();
@@ -359,17 +344,21 @@ TEST_F(StyleWindow, CustomizerWorksOnTheCurrentStyle)
     }
 }
 
-TEST_F(StyleWindow, LabelsAndGeometry)
-{
+TEST_F(StyleWindow, LabelsAndGeometry) {
     struct Case {
         const char* name;
         const char* label;
     } cases[] = {
-        {"IDC_STATIC_STYLELIST", "スタイル一覧"}, {"ID_BUTTON_STYLE_SEL", "スタイルの選択"},
-        {"ID_BUTTON_STYLE_ADD", "追加..."},        {"ID_BUTTON_STYLE_DEL", "削除"},
-        {"ID_BUTTON_CHGNAME", "名称変更..."},      {"IDC_BTKEY", "キーカスタマイズ..."},
-        {"IDC_BTROMA", "ローマ字カスタマイズ..."}, {"IDOK", "了解"},
-        {"IDCANCEL", "取消し"},                    {"IDHELP", "ヘルプ"},
+        {"IDC_STATIC_STYLELIST", "スタイル一覧"},
+        {"ID_BUTTON_STYLE_SEL", "スタイルの選択"},
+        {"ID_BUTTON_STYLE_ADD", "追加..."},
+        {"ID_BUTTON_STYLE_DEL", "削除"},
+        {"ID_BUTTON_CHGNAME", "名称変更..."},
+        {"IDC_BTKEY", "キーカスタマイズ..."},
+        {"IDC_BTROMA", "ローマ字カスタマイズ..."},
+        {"IDOK", "了解"},
+        {"IDCANCEL", "取消し"},
+        {"IDHELP", "ヘルプ"},
         {"IDM_HELP", "ヘルプ"},
     };
     for (const Case& c : cases) {
@@ -388,8 +377,7 @@ TEST_F(StyleWindow, LabelsAndGeometry)
     // Every control lies inside the window.
     for (const Case& c : cases) {
         Widget wdg = child(c.name);
-        if (XtParent(wdg) == IDM_STYLE_POPUP)
-            continue;
+        if (XtParent(wdg) == IDM_STYLE_POPUP) continue;
         Position x = 0, y = 0;
         XtTranslateCoords(wdg, 0, 0, &x, &y);
         Position bx = 0, by = 0;

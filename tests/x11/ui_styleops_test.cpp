@@ -26,25 +26,25 @@
 
 namespace {
 
-Widget find(const char* path)
-{
+Widget find(const char* path) {
     return XtNameToWidget(first_window, path);
 }
 
 // Text of a compound string with its line separators as "\n".
-std::string xmstring_text(XmString s)
-{
-    if (s == nullptr)
-        return "";
+std::string xmstring_text(XmString s) {
+    if (s == nullptr) return "";
     XmString sep = XmStringSeparatorCreate();
     Arg args[3];
     int n = 0;
-    XtSetArg(args[n], XmNincludeStatus, XmINSERT); n++;
-    XtSetArg(args[n], XmNsubstitute, sep); n++;
-    XtSetArg(args[n], XmNpattern, const_cast<char*>("\n")); n++;
+    XtSetArg(args[n], XmNincludeStatus, XmINSERT);
+    n++;
+    XtSetArg(args[n], XmNsubstitute, sep);
+    n++;
+    XtSetArg(args[n], XmNpattern, const_cast<char*>("\n"));
+    n++;
     XmParseMapping newline = XmParseMappingCreate(args, n);
-    char* text = static_cast<char*>(XmStringUnparse(s, nullptr, XmCHARSET_TEXT, XmCHARSET_TEXT,
-                                                    &newline, 1, XmOUTPUT_ALL));
+    char* text = static_cast<char*>(
+        XmStringUnparse(s, nullptr, XmCHARSET_TEXT, XmCHARSET_TEXT, &newline, 1, XmOUTPUT_ALL));
     std::string t = text ? text : "";
     XtFree(text);
     XmParseMappingFree(newline);
@@ -52,8 +52,7 @@ std::string xmstring_text(XmString s)
     return t;
 }
 
-std::string label(Widget w, const char* resource = XmNlabelString)
-{
+std::string label(Widget w, const char* resource = XmNlabelString) {
     XmString s = nullptr;
     XtVaGetValues(w, resource, &s, nullptr);
     std::string t = xmstring_text(s);
@@ -61,46 +60,39 @@ std::string label(Widget w, const char* resource = XmNlabelString)
     return t;
 }
 
-std::string field_text(Widget w)
-{
+std::string field_text(Widget w) {
     char* t = XmTextFieldGetString(w);
     std::string s = t ? t : "";
     XtFree(t);
     return s;
 }
 
-bool editable(Widget w)
-{
+bool editable(Widget w) {
     Boolean e = False;
     XtVaGetValues(w, XmNeditable, &e, nullptr);
     return e;
 }
 
-int selected_pos(Widget list)
-{
+int selected_pos(Widget list) {
     int* pos = nullptr;
     int n = 0;
-    if (!XmListGetSelectedPos(list, &pos, &n))
-        return 0;
+    if (!XmListGetSelectedPos(list, &pos, &n)) return 0;
     int p = pos[0];
     XtFree(reinterpret_cast<char*>(pos));
     return p;
 }
 
-int top_pos(Widget list)
-{
+int top_pos(Widget list) {
     int top = 0;
     XtVaGetValues(list, XmNtopItemPosition, &top, nullptr);
     return top;
 }
 
-std::vector<std::string> list_items(Widget list)
-{
+std::vector<std::string> list_items(Widget list) {
     std::vector<std::string> v;
     int count = 0;
     XtVaGetValues(list, XmNitemCount, &count, nullptr);
-    for (int i = 1; i <= count; i++)
-        v.push_back(ui_list_item(list, i));
+    for (int i = 1; i <= count; i++) v.push_back(ui_list_item(list, i));
     return v;
 }
 
@@ -109,12 +101,10 @@ struct Box {
     std::string title, text;
 };
 std::function<bool()> answer_box(Widget* parent, Box* seen,
-                                 unsigned char button = XmDIALOG_OK_BUTTON)
-{
+                                 unsigned char button = XmDIALOG_OK_BUTTON) {
     return [parent, seen, button] {
         Widget b = ui_box_button(*parent, "warning", button);
-        if (b == nullptr)
-            return false;
+        if (b == nullptr) return false;
         Widget box = XtParent(b);
         seen->title = label(box, XmNdialogTitle);
         seen->text = label(box, XmNmessageString);
@@ -125,32 +115,26 @@ std::function<bool()> answer_box(Widget* parent, Box* seen,
 
 class StyleOpsUi : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         UI_REQUIRE();
         ui_build_style_window();
         StyleOpsDlg_Connect();
         engine_hooks.send = fake_send;
         sent.clear();
     }
-    void TearDown() override
-    {
-        if (first_window != nullptr && XtIsRealized(first_window))
-            CStyleDlg_Done();
+    void TearDown() override {
+        if (first_window != nullptr && XtIsRealized(first_window)) CStyleDlg_Done();
     }
 
-    void reply(std::vector<int> ints, const std::vector<std::string>& strs)
-    {
+    void reply(std::vector<int> ints, const std::vector<std::string>& strs) {
         std::vector<const char*> p;
-        for (const std::string& s : strs)
-            p.push_back(s.c_str());
+        for (const std::string& s : strs) p.push_back(s.c_str());
         engine_reply_dispatch(7, 9, static_cast<int>(ints.size()), ints.data(),
                               static_cast<int>(p.size()), p.data(), nullptr);
     }
     // Start, the catalogue (names with files <folder>/<name>.sty) and the
     // current style's tables.
-    void load(const char* current, const std::vector<std::string>& names)
-    {
+    void load(const char* current, const std::vector<std::string>& names) {
         CStyleDlg_Start(7, 9);
         folder = TezuFolderPath;
         std::vector<std::string> strs = {pTezuPrivateInifile, "スタイル", current};
@@ -169,26 +153,22 @@ protected:
     std::string folder;
 };
 
-Widget add_board()
-{
+Widget add_board() {
     return find("*IDD_STYLE_ADD");
 }
 
-Widget add(const char* name)
-{
+Widget add(const char* name) {
     std::string path = std::string("*IDD_STYLE_ADD*") + name;
     return find(path.c_str());
 }
 
-TEST_F(StyleOpsUi, OperationsAreOffered)
-{
+TEST_F(StyleOpsUi, OperationsAreOffered) {
     load("B", {"A", "B"});
     for (const char* name : {"*ID_BUTTON_STYLE_ADD", "*ID_BUTTON_STYLE_DEL", "*ID_BUTTON_CHGNAME"})
         EXPECT_TRUE(XtIsSensitive(find(name))) << name;
 }
 
-TEST_F(StyleOpsUi, AddDialogControlsAndTheirSwitch)
-{
+TEST_F(StyleOpsUi, AddDialogControlsAndTheirSwitch) {
     load("B", {"A", "B", "C"});
     struct Seen {
         bool up = false;
@@ -204,8 +184,7 @@ TEST_F(StyleOpsUi, AddDialogControlsAndTheirSwitch)
     } s;
     UiScript script({[&] {
         Widget board = add_board();
-        if (board == nullptr || !XtIsRealized(board))
-            return false;
+        if (board == nullptr || !XtIsRealized(board)) return false;
         s.up = true;
         s.labels.push_back({label(board, XmNdialogTitle), "スタイルの追加"});
         const char* names[][2] = {
@@ -264,8 +243,7 @@ TEST_F(StyleOpsUi, AddDialogControlsAndTheirSwitch)
     script.start();
     ui_press(find("*ID_BUTTON_STYLE_ADD"));
     ASSERT_TRUE(s.up);
-    for (auto& l : s.labels)
-        EXPECT_EQ(l.first, l.second);
+    for (auto& l : s.labels) EXPECT_EQ(l.first, l.second);
     EXPECT_EQ(s.name, "ユーザー");
     EXPECT_EQ(s.file, "user.sty");
     EXPECT_TRUE(s.file_editable);
@@ -290,19 +268,16 @@ TEST_F(StyleOpsUi, AddDialogControlsAndTheirSwitch)
     EXPECT_EQ(add_board(), nullptr);
 }
 
-TEST_F(StyleOpsUi, AddModelListShowsAtMostTenRows)
-{
+TEST_F(StyleOpsUi, AddModelListShowsAtMostTenRows) {
     std::vector<std::string> names;
-    for (int i = 0; i < 12; i++)
-        names.push_back("S" + std::to_string(i));
+    for (int i = 0; i < 12; i++) names.push_back("S" + std::to_string(i));
     load("S0", names);
     int visible = 0, count = 0, pos = -1;
     UiScript script({[&] {
         Widget key = add("IDC_COMBO_KEY");
-        if (key == nullptr)
-            return false;
-        XtVaGetValues(key, XmNvisibleItemCount, &visible, XmNitemCount, &count,
-                      XmNselectedPosition, &pos, nullptr);
+        if (key == nullptr) return false;
+        XtVaGetValues(key, XmNvisibleItemCount, &visible, XmNitemCount, &count, XmNselectedPosition,
+                      &pos, nullptr);
         ui_press(add("IDCANCEL"));
         return true;
     }});
@@ -315,8 +290,7 @@ TEST_F(StyleOpsUi, AddModelListShowsAtMostTenRows)
 
 // Every refusal shows its message and leaves the dialog open with the fields
 // as typed.
-TEST_F(StyleOpsUi, AddRefusalsKeepTheDialogOpen)
-{
+TEST_F(StyleOpsUi, AddRefusalsKeepTheDialogOpen) {
     load("B", {"A", "B"});
     std::string long_name(121, 'n');
     std::string long_file = "/x/" + std::string(STY_PATH_MAX, 'f');
@@ -376,8 +350,7 @@ TEST_F(StyleOpsUi, AddRefusalsKeepTheDialogOpen)
 
 // A new style: the request carries the models' files; 了解 waits for the
 // answer; a failed answer keeps the dialog; a good one inserts at the top.
-TEST_F(StyleOpsUi, AddNewStyleFollowsTheServersAnswer)
-{
+TEST_F(StyleOpsUi, AddNewStyleFollowsTheServersAnswer) {
     load("B", {"A", "B"});
     size_t sent_after_ok = 0, sent_after_second_ok = 0;
     bool busy_while_waiting = false, open_after_failure = false, open_after_stray = false;
@@ -386,8 +359,7 @@ TEST_F(StyleOpsUi, AddNewStyleFollowsTheServersAnswer)
     std::function<void()> deliver_failure = [&] { reply({2307, 0}, {"New", file("new")}); };
     UiScript script({
         [&] {
-            if (add_board() == nullptr)
-                return false;
+            if (add_board() == nullptr) return false;
             SetDlgItemText(add("IDC_EDIT_STYLENAME"), "New");
             SetDlgItemText(add("IDC_EDIT_STYLEFILE"), "/somewhere/else/new.sty");
             StyleAdd_KeyNo = 0;  // A
@@ -447,14 +419,12 @@ TEST_F(StyleOpsUi, AddNewStyleFollowsTheServersAnswer)
 
 // The first style added to an empty catalogue becomes current; its tables
 // are asked for at once.
-TEST_F(StyleOpsUi, FirstStyleBecomesCurrent)
-{
+TEST_F(StyleOpsUi, FirstStyleBecomesCurrent) {
     load("", {});
     EXPECT_FALSE(XtIsSensitive(find("*ID_BUTTON_STYLE_DEL")));
     UiScript script({
         [&] {
-            if (add_board() == nullptr)
-                return false;
+            if (add_board() == nullptr) return false;
             ui_press(add("IDOK"));  // ユーザー, user.sty, factory models
             return true;
         },
@@ -477,8 +447,7 @@ TEST_F(StyleOpsUi, FirstStyleBecomesCurrent)
 
 // An existing file chosen from the server's listing enters the catalogue at
 // once, in the settings folder.
-TEST_F(StyleOpsUi, AddExistingFileThroughTheListing)
-{
+TEST_F(StyleOpsUi, AddExistingFileThroughTheListing) {
     load("B", {"A", "B"});
     Widget board = nullptr;
     std::string title, chosen;
@@ -487,8 +456,7 @@ TEST_F(StyleOpsUi, AddExistingFileThroughTheListing)
     UiScript script({
         [&] {
             board = add_board();
-            if (board == nullptr)
-                return false;
+            if (board == nullptr) return false;
             XmToggleButtonSetState(add("IDC_RADIO_EXIST"), True, True);
             SetDlgItemText(add("IDC_EDIT_STYLENAME"), "Old");
             ui_press(add("IDC_BUTTON_REF"));
@@ -525,8 +493,7 @@ TEST_F(StyleOpsUi, AddExistingFileThroughTheListing)
 
 // A new showing while a refusal is up over the dialog: both close, and the
 // button's handler returns.
-TEST_F(StyleOpsUi, NewShowingEndsTheDialogsUnderARefusal)
-{
+TEST_F(StyleOpsUi, NewShowingEndsTheDialogsUnderARefusal) {
     load("B", {"A", "B"});
     bool returned = false;
     struct Case {
@@ -542,15 +509,13 @@ TEST_F(StyleOpsUi, NewShowingEndsTheDialogsUnderARefusal)
         UiScript script({
             [&] {
                 board = find(c.board);
-                if (board == nullptr)
-                    return false;
+                if (board == nullptr) return false;
                 SetDlgItemText(find(c.field), "");
                 ui_press(XtNameToWidget(board, "IDOK"));  // refused: a box opens
                 return true;
             },
             [&] {
-                if (ui_box_button(board, "warning", XmDIALOG_OK_BUTTON) == nullptr)
-                    return false;
+                if (ui_box_button(board, "warning", XmDIALOG_OK_BUTTON) == nullptr) return false;
                 StyleOpsDlg_EndAll();
                 return true;
             },
@@ -569,12 +534,10 @@ TEST_F(StyleOpsUi, NewShowingEndsTheDialogsUnderARefusal)
 }
 
 // A new showing while the dialog waits closes it; the late answer is ignored.
-TEST_F(StyleOpsUi, NewShowingEndsTheAddDialog)
-{
+TEST_F(StyleOpsUi, NewShowingEndsTheAddDialog) {
     load("B", {"A", "B"});
     UiScript script({[&] {
-        if (add_board() == nullptr)
-            return false;
+        if (add_board() == nullptr) return false;
         ui_press(add("IDOK"));
         StyleOpsDlg_EndAll();
         return true;
@@ -591,8 +554,7 @@ TEST_F(StyleOpsUi, NewShowingEndsTheAddDialog)
 struct FieldParent {
     TezuDlg dlg;
     Widget field = nullptr;
-    FieldParent()
-    {
+    FieldParent() {
         TezuDlgCreate(&dlg, first_window, "rfd_parent", "t", 300, 100, -1);
         field = TezuDlgTextField(&dlg, "field", 10, 10, 200, 255);
         XtManageChild(dlg.board);
@@ -600,29 +562,22 @@ struct FieldParent {
     ~FieldParent() { XtDestroyWidget(dlg.shell); }
 };
 
-TEST(RemoteFileDialog, SelectionAndTopItemFollowTheField)
-{
+TEST(RemoteFileDialog, SelectionAndTopItemFollowTheField) {
     UI_REQUIRE();
     FieldParent p;
     Widget rfd = CreateRemoteFileDialog(p.dlg.board);
     Widget list = XtNameToWidget(rfd, "*list");
     ASSERT_NE(list, nullptr);
     std::vector<std::string> names;
-    for (int i = 1; i <= 15; i++)
-        names.push_back("style" + std::to_string(i) + ".sty");
+    for (int i = 1; i <= 15; i++) names.push_back("style" + std::to_string(i) + ".sty");
     std::vector<const char*> p_names;
-    for (auto& n : names)
-        p_names.push_back(n.c_str());
+    for (auto& n : names) p_names.push_back(n.c_str());
     struct Case {
         std::string field;
         int selected, top;
     } cases[] = {
-        {"style12.sty", 12, 3},
-        {"style10.sty", 10, 1},
-        {"style11.sty", 11, 2},
-        {"style15.sty", 15, 6},
-        {"not-listed.sty", 1, 1},
-        {"", 1, 1},
+        {"style12.sty", 12, 3}, {"style10.sty", 10, 1},   {"style11.sty", 11, 2},
+        {"style15.sty", 15, 6}, {"not-listed.sty", 1, 1}, {"", 1, 1},
     };
     for (const Case& c : cases) {
         SetDlgItemText(p.field, c.field.c_str());
@@ -642,8 +597,7 @@ TEST(RemoteFileDialog, SelectionAndTopItemFollowTheField)
     EXPECT_EQ(label(XmMessageBoxGetChild(rfd, XmDIALOG_CANCEL_BUTTON)), "取消し");
 }
 
-TEST(RemoteFileDialog, OkAndDoubleClickFillTheField)
-{
+TEST(RemoteFileDialog, OkAndDoubleClickFillTheField) {
     UI_REQUIRE();
     FieldParent p;
     Widget rfd = CreateRemoteFileDialog(p.dlg.board);
@@ -678,8 +632,7 @@ TEST(RemoteFileDialog, OkAndDoubleClickFillTheField)
     EXPECT_FALSE(XtIsManaged(rfd));
 }
 
-TEST(RemoteFileDialog, CentredOnTheScreenWhenMapped)
-{
+TEST(RemoteFileDialog, CentredOnTheScreenWhenMapped) {
     UI_REQUIRE();
     FieldParent p;
     XtPopup(p.dlg.shell, XtGrabNone);
@@ -689,8 +642,7 @@ TEST(RemoteFileDialog, CentredOnTheScreenWhenMapped)
     Widget shell = XtParent(rfd);
     ASSERT_TRUE(ui_pump_until([&] {
         XWindowAttributes a;
-        return XtIsRealized(shell) &&
-               XGetWindowAttributes(XtDisplay(shell), XtWindow(shell), &a) &&
+        return XtIsRealized(shell) && XGetWindowAttributes(XtDisplay(shell), XtWindow(shell), &a) &&
                a.map_state == IsViewable;
     }));
     ui_pump_until([] { return false; }, 200);
@@ -698,8 +650,8 @@ TEST(RemoteFileDialog, CentredOnTheScreenWhenMapped)
     XtVaGetValues(rfd, XmNwidth, &w, XmNheight, &h, nullptr);
     Window child;
     int x = 0, y = 0;
-    XTranslateCoordinates(XtDisplay(shell), XtWindow(shell), DefaultRootWindow(XtDisplay(shell)),
-                          0, 0, &x, &y, &child);
+    XTranslateCoordinates(XtDisplay(shell), XtWindow(shell), DefaultRootWindow(XtDisplay(shell)), 0,
+                          0, &x, &y, &child);
     Screen* s = XtScreen(shell);
     EXPECT_NEAR(x, (WidthOfScreen(s) - w) / 2, 2);
     EXPECT_NEAR(y, (HeightOfScreen(s) - h) / 2, 2);
@@ -709,8 +661,7 @@ TEST(RemoteFileDialog, CentredOnTheScreenWhenMapped)
     XtUnmanageChild(rfd);
 }
 
-TEST_F(StyleOpsUi, DeleteAsksAndTheMarkMovesWithItsStyle)
-{
+TEST_F(StyleOpsUi, DeleteAsksAndTheMarkMovesWithItsStyle) {
     load("C", {"A", "B", "C", "LongerNameOf19Bytes"});
     Widget parent = ID_STYLE_DLG;
     Box refused, asked, asked_long, cancelled;
@@ -753,14 +704,12 @@ TEST_F(StyleOpsUi, DeleteAsksAndTheMarkMovesWithItsStyle)
     EXPECT_TRUE(sent.empty()) << "nothing reaches the server before OK";
 }
 
-Widget chg(const char* name)
-{
+Widget chg(const char* name) {
     std::string path = std::string("*IDD_CHGNAME*") + name;
     return find(path.c_str());
 }
 
-TEST_F(StyleOpsUi, RenameRefusesNamesInUseIgnoringCase)
-{
+TEST_F(StyleOpsUi, RenameRefusesNamesInUseIgnoringCase) {
     load("B", {"Alpha", "B", "Gamma"});
     select(3);
     Widget board = nullptr;
@@ -771,8 +720,7 @@ TEST_F(StyleOpsUi, RenameRefusesNamesInUseIgnoringCase)
     UiScript script({
         [&] {
             board = find("*IDD_CHGNAME");
-            if (board == nullptr || !XtIsRealized(board))
-                return false;
+            if (board == nullptr || !XtIsRealized(board)) return false;
             title = label(board, XmNdialogTitle);
             name = field_text(chg("IDC_EDIT_NAME"));
             file_shown = field_text(chg("IDC_EDIT_FILE"));
@@ -814,13 +762,11 @@ TEST_F(StyleOpsUi, RenameRefusesNamesInUseIgnoringCase)
     EXPECT_EQ(std::string(sty_sfname[2]), file("Gamma")) << "the file keeps its name";
 }
 
-TEST_F(StyleOpsUi, RenamingTheCurrentStyleKeepsItsMark)
-{
+TEST_F(StyleOpsUi, RenamingTheCurrentStyleKeepsItsMark) {
     load("B", {"A", "B"});
     select(2);
     UiScript script({[&] {
-        if (chg("IDC_EDIT_NAME") == nullptr)
-            return false;
+        if (chg("IDC_EDIT_NAME") == nullptr) return false;
         SetDlgItemText(chg("IDC_EDIT_NAME"), "Beta");
         ui_press(chg("IDOK"));
         return true;
@@ -831,8 +777,7 @@ TEST_F(StyleOpsUi, RenamingTheCurrentStyleKeepsItsMark)
     EXPECT_STREQ(style_name, "Beta");
 }
 
-TEST_F(StyleOpsUi, ShippedStyleQuestion)
-{
+TEST_F(StyleOpsUi, ShippedStyleQuestion) {
     load("TEZU12", {"TEZU12", "Mine"});
     sty_sfname[0][0] = '\0';
     snprintf(sty_sfname[0], STY_PATH_SIZE, "%s/TEZU12.STY", TezuFolderPath);
@@ -845,8 +790,7 @@ TEST_F(StyleOpsUi, ShippedStyleQuestion)
         bool help = false;
         UiScript script({[&] {
             Widget board = find("*IDD_NEWSTYLE");
-            if (board == nullptr || !XtIsRealized(board))
-                return false;
+            if (board == nullptr || !XtIsRealized(board)) return false;
             title = label(board, XmNdialogTitle);
             ok = label(XtNameToWidget(board, "IDOK"));
             help = XtNameToWidget(board, "IDHELP") != nullptr;
@@ -859,8 +803,9 @@ TEST_F(StyleOpsUi, ShippedStyleQuestion)
         EXPECT_EQ(title, "上書き保存");
         EXPECT_EQ(ok, "上書き保存");
         EXPECT_TRUE(help);
-        EXPECT_EQ(msg, "スタイル名:    TEZU12\n\n上記スタイルは出荷時に用意されているスタイルです。\n"
-                       "上書き保存したい場合には「上書き保存」ボタンを\n押してください。");
+        EXPECT_EQ(msg,
+                  "スタイル名:    TEZU12\n\n上記スタイルは出荷時に用意されているスタイルです。\n"
+                  "上書き保存したい場合には「上書き保存」ボタンを\n押してください。");
     }
     // Another style: closes without asking.
     select(2);

@@ -52,8 +52,8 @@ Outcome Convert(bool to, bool direct, const std::string& in, size_t space) {
     } else {
         r = aux_conv_via_utf8(to ? 1 : 0, in.data(), in.size(), &p, &left);
     }
-    Outcome o = {r, r == 0 ? 0 : errno, std::string(buf.data(), static_cast<size_t>(p - buf.data())),
-                 left};
+    Outcome o = {r, r == 0 ? 0 : errno,
+                 std::string(buf.data(), static_cast<size_t>(p - buf.data())), left};
     EXPECT_EQ(static_cast<size_t>(p - buf.data()), space - left);
     EXPECT_EQ(buf[space], '\x55') << "written past the output space";
     return o;
@@ -99,17 +99,17 @@ bool DirectConv::have_locale_ = false;
 std::vector<std::string> Convertible() {
     std::vector<std::string> t;
     for (int i = 0; i < STD_STYLE_COUNT; i++) t.push_back(std_Style[i].name);
-    t.push_back("ｶﾀｶﾅ ﾃﾞｽ｡");                // half-width katakana (0x8E)
-    t.push_back("\x8F\xB0\xA1\x8F\xB0\xA2");  // JIS X 0212 kanji (0x8F)
-    t.push_back("\x8F\xF3\xF3\x8F\xF4\xA1");  // IBM extensions, 3-byte form
+    t.push_back("ｶﾀｶﾅ ﾃﾞｽ｡");                      // half-width katakana (0x8E)
+    t.push_back("\x8F\xB0\xA1\x8F\xB0\xA2");       // JIS X 0212 kanji (0x8F)
+    t.push_back("\x8F\xF3\xF3\x8F\xF4\xA1");       // IBM extensions, 3-byte form
     t.push_back("\x8F\xA2\xB7~\xA1\xC1\xA1\xDD");  // the characters EUC-JP-MS maps its own way
-    t.push_back("\xF5\xA1\x8F\xF5\xA1");      // user-defined area
+    t.push_back("\xF5\xA1\x8F\xF5\xA1");           // user-defined area
     t.push_back("①㈱ⅰ≒∵ｱ\x8F\xB0\xA1ア/u/x.sty");
     std::string ascii;
     for (int c = 0; c < 0x80; c++) ascii += static_cast<char>(c);
-    t.push_back(ascii);          // every ASCII byte, NUL, 0x5C and 0x7E too
-    t.push_back(ascii + "ア");   // the same with one kana at the end
-    t.push_back("ア" + ascii);   // and at the start
+    t.push_back(ascii);         // every ASCII byte, NUL, 0x5C and 0x7E too
+    t.push_back(ascii + "ア");  // the same with one kana at the end
+    t.push_back("ア" + ascii);  // and at the start
     // Long enough to take the way through UTF-8 over several chunks.
     std::string table;
     for (int i = 0; i < 2000; i++) table += (i % 7 == 0) ? "Ⅲｱ\x8F\xB0\xA1" : "key=value\\~ ";
@@ -120,7 +120,12 @@ std::vector<std::string> Convertible() {
 
 // Texts that do not.
 std::vector<std::string> NotConvertible() {
-    return {"bad\xFF", "\xA4", "ab\x8F\xB0", "\x8E", "\xA1\x41", "\x8F\xA1\xA1",
+    return {"bad\xFF",
+            "\xA4",
+            "ab\x8F\xB0",
+            "\x8E",
+            "\xA1\x41",
+            "\x8F\xA1\xA1",
             std::string(5000, 'a') + "\xFF" + "ア"};
 }
 
@@ -163,9 +168,9 @@ TEST_F(DirectConv, EveryCodeOfEucJpMsConvertsAsThroughUtf8) {
     int converted = 0;
     for (const std::string& code : codes) {
         Outcome direct = Convert(true, true, code, 8);
-        ASSERT_EQ(direct, Convert(true, false, code, 8)) << std::hex
-                                                      << (static_cast<unsigned char>(code[0]) << 8 |
-                                                          static_cast<unsigned char>(code[1]));
+        ASSERT_EQ(direct, Convert(true, false, code, 8))
+            << std::hex
+            << (static_cast<unsigned char>(code[0]) << 8 | static_cast<unsigned char>(code[1]));
         converted += direct.result == 0;
     }
     // Far from all of them are holes.

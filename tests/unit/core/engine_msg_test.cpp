@@ -87,7 +87,7 @@ void load(const char* current, std::vector<std::string> entries) {
 }
 
 class EngineMsg : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         sent.clear();
         events.clear();
@@ -134,8 +134,9 @@ TEST_F(EngineMsg, KeyRomajiRequestNamesTheCurrentStyleFile) {
     load("B", {"A,/u/a.sty", "B,/u/b.sty"});
     ASSERT_EQ(current_sty_key_romaji_request(), 1);
     EXPECT_EQ(sent[0].ints, (std::vector<int>{2306, 3, 2}));
-    EXPECT_EQ(sent[0].strs, (std::vector<std::string>{"/u/b.sty", "カスタマイズ", "キー", "ローマ字",
-                                                      "ローマ字シフトキー自動英字入力"}));
+    EXPECT_EQ(sent[0].strs,
+              (std::vector<std::string>{"/u/b.sty", "カスタマイズ", "キー", "ローマ字",
+                                        "ローマ字シフトキー自動英字入力"}));
     // An empty catalogue still asks, naming the empty path of slot 0.
     load("", {});
     current_sty_key_romaji_request();
@@ -185,7 +186,8 @@ TEST_F(EngineMsg, TableWritesCarryTheEnginesTexts) {
     ASSERT_EQ(current_sty_key_write(), 1);
     ASSERT_EQ(current_sty_romaji_write(), 1);
     EXPECT_EQ(sent[0].ints, (std::vector<int>{2305, 1}));
-    EXPECT_EQ(sent[0].strs, (std::vector<std::string>{"/u/a.sty", "カスタマイズ", "キー", "KEYTEXT"}));
+    EXPECT_EQ(sent[0].strs,
+              (std::vector<std::string>{"/u/a.sty", "カスタマイズ", "キー", "KEYTEXT"}));
     EXPECT_EQ(sent[1].ints, (std::vector<int>{2305, 2}));
     EXPECT_EQ(sent[1].strs,
               (std::vector<std::string>{"/u/a.sty", "カスタマイズ", "ローマ字", "ROMAJITEXT",
@@ -206,15 +208,15 @@ TEST_F(EngineMsg, TableWritesCarryTheEnginesTexts) {
 TEST_F(EngineMsg, SaveSequenceOnOk) {
     struct Case {
         const char* name;
-        bool change_current;     // choose another current style
-        bool key_changed;        // unsaved key edits only
-        bool no_current;         // fl_nowstyle cleared
+        bool change_current;  // choose another current style
+        bool key_changed;     // unsaved key edits only
+        bool no_current;      // fl_nowstyle cleared
         bool empty_catalogue;
-        bool awaiting_tables;    // key and romaji reply still outstanding
+        bool awaiting_tables;  // key and romaji reply still outstanding
         std::vector<std::string> expected;
     };
-    const std::string full[] = {"send 2305/31", "send 2305/0", "send 2305/1", "send 2305/2",
-                                "send 2305/0", "send 0"};
+    const std::string full[] = {"send 2305/31", "send 2305/0", "send 2305/1",
+                                "send 2305/2",  "send 2305/0", "send 0"};
     const std::vector<std::string> all(std::begin(full), std::end(full));
     const std::vector<std::string> settings_only{"send 2305/31", "send 2305/0", "send 0"};
     const Case cases[] = {
@@ -304,30 +306,71 @@ TEST_F(EngineMsg, DispatchTable) {
     };
     const Case cases[] = {
         {"no integers", {}, {}, false, 0, "aux protocol error; i_count < 1\n", {}},
-        {"unknown request code", {2305, 0, 3}, {"f", "s"}, false, 1,
-         "unknown reply code in EA_CUSTOMIZER_REPLY_USERINFO\n", {}},
+        {"unknown request code",
+         {2305, 0, 3},
+         {"f", "s"},
+         false,
+         1,
+         "unknown reply code in EA_CUSTOMIZER_REPLY_USERINFO\n",
+         {}},
         {"request 4", {2305, 0, 4}, {}, false, 1, "", {"busy_off"}},
         {"request 5", {2305, 0, 5}, {}, false, 1, "", {"busy_off"}},
         {"2306 ignored", {2306, 1, 1}, {}, false, 1, "", {}},
-        {"directory reply not awaited", {32, 1, 1}, {"x", "a.sty"}, false, 1, "unknown EA_0x20\n", {}},
+        {"directory reply not awaited",
+         {32, 1, 1},
+         {"x", "a.sty"},
+         false,
+         1,
+         "unknown EA_0x20\n",
+         {}},
         {"directory reply", {32, 1, 2}, {"x", "a.sty", "b.sty"}, true, 1, "", {"dir", "busy_off"}},
         {"empty directory", {32, 0}, {}, true, 1, "", {"busy_off"}},
         {"add-style answer", {2307, 2}, {"新", "/u/new.sty"}, false, 1, "", {"add", "busy_off"}},
         {"unknown code", {9999}, {}, false, 1, "unknown EA_0x270f\n", {}},
         {"negative code", {-1}, {}, false, 1, "unknown EA_0xffffffff\n", {}},
         // Replies shorter than their code needs are dropped whole.
-        {"read reply with 2 integers", {2305, 0}, {}, false, 0,
-         "aux protocol error; EA_0x901 needs 3 integers and 0 strings, got 2 and 0\n", {}},
-        {"catalogue with 32 strings", {2305, 31, 1}, std::vector<std::string>(32), false, 0,
-         "aux protocol error; EA_0x901 needs 3 integers and 33 strings, got 3 and 32\n", {}},
-        {"tables with 4 strings", {2305, 3, 2}, {"", "", "k", "r"}, false, 0,
-         "aux protocol error; EA_0x901 needs 3 integers and 5 strings, got 3 and 4\n", {}},
-        {"add-style answer with 1 string", {2307, 1}, {"n"}, false, 0,
-         "aux protocol error; EA_0x903 needs 2 integers and 2 strings, got 2 and 1\n", {}},
-        {"directory count past the strings", {32, 1, 5}, {"x", "a", "b"}, true, 0,
-         "aux protocol error; EA_0x20 needs 3 integers and 6 strings, got 3 and 3\n", {}},
-        {"negative directory count", {32, 1, -1}, {"x"}, true, 0,
-         "aux protocol error; EA_0x20 needs 3 integers and 1 strings, got 3 and 1\n", {}},
+        {"read reply with 2 integers",
+         {2305, 0},
+         {},
+         false,
+         0,
+         "aux protocol error; EA_0x901 needs 3 integers and 0 strings, got 2 and 0\n",
+         {}},
+        {"catalogue with 32 strings",
+         {2305, 31, 1},
+         std::vector<std::string>(32),
+         false,
+         0,
+         "aux protocol error; EA_0x901 needs 3 integers and 33 strings, got 3 and 32\n",
+         {}},
+        {"tables with 4 strings",
+         {2305, 3, 2},
+         {"", "", "k", "r"},
+         false,
+         0,
+         "aux protocol error; EA_0x901 needs 3 integers and 5 strings, got 3 and 4\n",
+         {}},
+        {"add-style answer with 1 string",
+         {2307, 1},
+         {"n"},
+         false,
+         0,
+         "aux protocol error; EA_0x903 needs 2 integers and 2 strings, got 2 and 1\n",
+         {}},
+        {"directory count past the strings",
+         {32, 1, 5},
+         {"x", "a", "b"},
+         true,
+         0,
+         "aux protocol error; EA_0x20 needs 3 integers and 6 strings, got 3 and 3\n",
+         {}},
+        {"negative directory count",
+         {32, 1, -1},
+         {"x"},
+         true,
+         0,
+         "aux protocol error; EA_0x20 needs 3 integers and 1 strings, got 3 and 1\n",
+         {}},
     };
     for (const Case& c : cases) {
         SetUp();
@@ -415,7 +458,8 @@ TEST_F(EngineMsg, TablesOfAnEarlierStyleDoNotReplaceTheCurrentOnes) {
     testing::internal::CaptureStderr();
     CStyleDlg_SaveAndClose();
     testing::internal::GetCapturedStderr();
-    for (const Sent& m : sent) EXPECT_FALSE(m.ints.size() == 2 && (m.ints[1] == 1 || m.ints[1] == 2));
+    for (const Sent& m : sent)
+        EXPECT_FALSE(m.ints.size() == 2 && (m.ints[1] == 1 || m.ints[1] == 2));
 }
 
 }  // namespace

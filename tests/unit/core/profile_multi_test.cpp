@@ -23,8 +23,8 @@ struct Outcome {
     std::string out;
 };
 
-Outcome single_calls(const char* section, const std::vector<const char*>& keys,
-                     const char* def, int size, const char* path) {
+Outcome single_calls(const char* section, const std::vector<const char*>& keys, const char* def,
+                     int size, const char* path) {
     Outcome o;
     testing::internal::CaptureStdout();
     for (const char* key : keys) {
@@ -105,7 +105,8 @@ const char kStyles[] =
     "afterheaderlike=kept\n"
     "nul=ab\0cd\n"
     "crlf=x\r\n"
-    "long=" "0123456789012345678901234567890123456789012345678901234567890123456789\n"
+    "long="
+    "0123456789012345678901234567890123456789012345678901234567890123456789\n"
     "[Other] comment\n"
     "k=first\n"
     "[Other]\n"
@@ -118,10 +119,34 @@ const char kStyles[] =
 // Keys in request order: repeats, prefixes of one another, keys holding "=",
 // an empty key, absent keys and null.
 const std::vector<const char*> kKeys = {
-    "現在のスタイル", "spaced", "quoted", "onequote", "twoquotes", "inner", "halfquoted",
-    "blanks",        "a",      "ab",     "a=b",      "cm",        ";cm",   "",
-    "afterbracket",  "afterheaderlike", "nul", "crlf", "long", "k", "dup", "orphan",
-    "v",             "ab",     "missing", nullptr,  "quoted",    "現在の",
+    "現在のスタイル",
+    "spaced",
+    "quoted",
+    "onequote",
+    "twoquotes",
+    "inner",
+    "halfquoted",
+    "blanks",
+    "a",
+    "ab",
+    "a=b",
+    "cm",
+    ";cm",
+    "",
+    "afterbracket",
+    "afterheaderlike",
+    "nul",
+    "crlf",
+    "long",
+    "k",
+    "dup",
+    "orphan",
+    "v",
+    "ab",
+    "missing",
+    nullptr,
+    "quoted",
+    "現在の",
 };
 
 TEST(ProfileMulti, SameAsOneCallPerKey) {

@@ -73,26 +73,26 @@ TEST(Profile, ReadsEntriesByTheLineRules) {
         {"スタイル", "quoted", "hello world"},  // quotes stripped
         {"スタイル", "onequote", "\""},         // one quote is not a pair
         {"スタイル", "twoquotes", ""},
-        {"スタイル", "inner", "a\" \"b"},       // only the outer pair goes
+        {"スタイル", "inner", "a\" \"b"},  // only the outer pair goes
         {"スタイル", "halfquoted", "\"abc"},
-        {"スタイル", "blanks", "  v  "},        // value keeps its blanks
-        {"スタイル", "a", "DEF"},               // "a=" is shorter than 3 bytes
+        {"スタイル", "blanks", "  v  "},  // value keeps its blanks
+        {"スタイル", "a", "DEF"},         // "a=" is shorter than 3 bytes
         {"スタイル", "ab", "c"},
-        {"スタイル", "cm", "shown"},            // the commented line is skipped
+        {"スタイル", "cm", "shown"},  // the commented line is skipped
         {"スタイル", ";cm", "DEF"},
-        {"スタイル", "afterbracket", "kept"},   // "[..." without "]" is ordinary
+        {"スタイル", "afterbracket", "kept"},  // "[..." without "]" is ordinary
         {"スタイル", "afterheaderlike", "kept"},
-        {"スタイル", "nul", "ab"},              // line cut at NUL
-        {"スタイル", "k", "first"},             // "[Other] comment" does not close it
-        {"スタイル", "dup", "DEF"},             // only the first section is searched
-        {"スタイル", "orphan", "DEF"},          // lines before any header
-        {"Other", "k", "first"},                // text after "]" ignored when opening
-        {"Other", "v", "DEF"},                  // "[Other]" closes the section
+        {"スタイル", "nul", "ab"},      // line cut at NUL
+        {"スタイル", "k", "first"},     // "[Other] comment" does not close it
+        {"スタイル", "dup", "DEF"},     // only the first section is searched
+        {"スタイル", "orphan", "DEF"},  // lines before any header
+        {"Other", "k", "first"},        // text after "]" ignored when opening
+        {"Other", "v", "DEF"},          // "[Other]" closes the section
         {"Case", "v", "1"},
-        {"case", "v", "DEF"},                   // section names keep their case
-        {"Blank", "w", "DEF"},                  // blank after "["
+        {"case", "v", "DEF"},   // section names keep their case
+        {"Blank", "w", "DEF"},  // blank after "["
         {"Missing", "k", "DEF"},
-        {"スタイ", "現在のスタイル", "DEF"},    // "]" must follow the name
+        {"スタイ", "現在のスタイル", "DEF"},  // "]" must follow the name
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.section) + " / " + c.key);
@@ -111,10 +111,10 @@ TEST(Profile, CrLfLines) {
         const char* expect;
     } cases[] = {
         {"Env", "IDCode", "TEZUSTYLE12"},
-        {"Env", "Version", "4.00"},      // quotes found once the CR is gone
-        {"Env", "Empty", ""},            // an empty value, not the default
-        {"Env", "Current", "DEF"},       // "[Style]" CR LF ends the section
-        {"Style", "Current", "ABC"},     // last line
+        {"Env", "Version", "4.00"},   // quotes found once the CR is gone
+        {"Env", "Empty", ""},         // an empty value, not the default
+        {"Env", "Current", "DEF"},    // "[Style]" CR LF ends the section
+        {"Style", "Current", "ABC"},  // last line
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.section) + " / " + c.key);
@@ -154,14 +154,14 @@ TEST(Profile, TruncationAndDiagnostic) {
         bool wrong;
     } cases[] = {
         {"big", 256, big.substr(0, 255), true},
-        {"big", 303, big, true},     // the 304-byte line is longer than size
+        {"big", 303, big, true},  // the 304-byte line is longer than size
         {"big", 304, big, false},
         {"b", 10, "12345678", false},  // line "b=12345678" is exactly 10 bytes
         {"b", 9, "12345678", true},
         {"b", 8, "1234567", true},
-        {"q", 6, "ab", false},       // line "q=\"ab\"" is 6 bytes
+        {"q", 6, "ab", false},  // line "q=\"ab\"" is 6 bytes
         {"q", 5, "ab", true},
-        {"q", 4, "\"ab", true},       // closing quote cut off: nothing stripped
+        {"q", 4, "\"ab", true},  // closing quote cut off: nothing stripped
         {"q", 3, "\"a", true},
     };
     for (Case& c : cases) {

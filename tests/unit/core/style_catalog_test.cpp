@@ -15,7 +15,9 @@
 
 namespace {
 
-std::string rep(char c, int n) { return std::string(n, c); }
+std::string rep(char c, int n) {
+    return std::string(n, c);
+}
 
 TEST(StyleEntry, SplitAtLastCommaSlash) {
     struct Case {
@@ -78,8 +80,9 @@ TEST(StyleEntry, SplitAtFirstCommaAsTheDirectLookUp) {
     for (const Case& c : cases) {
         char name[STY_NAME_SIZE] = "";
         char path[STY_PATH_SIZE] = "";
-        EXPECT_EQ(sty_entry_split_first(c.value.c_str(), static_cast<int>(c.value.size()), name, path),
-                  c.result)
+        EXPECT_EQ(
+            sty_entry_split_first(c.value.c_str(), static_cast<int>(c.value.size()), name, path),
+            c.result)
             << c.value;
         EXPECT_EQ(name, c.name) << c.value;
         EXPECT_EQ(path, c.path) << c.value;
@@ -88,7 +91,7 @@ TEST(StyleEntry, SplitAtFirstCommaAsTheDirectLookUp) {
 }
 
 class Catalog : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         sty_catalog_clear();
         engine_hooks = EngineHooks{};
@@ -199,7 +202,8 @@ TEST_F(Catalog, ChangeTestComparesEverySlotWithTheReference) {
         {"renamed", [] { strcpy(sty_sname[0], "A2"); }},
         {"path", [] { strcpy(sty_sfname[1], "/u/c.sty"); }},
         {"slot past the count", [] { strcpy(sty_sname[29], "Z"); }},
-        {"deleted", [] {
+        {"deleted",
+         [] {
              sty_sname[1][0] = sty_sfname[1][0] = '\0';
              sty_sname_ct = 1;
          }},
@@ -244,7 +248,7 @@ TEST(Paths, SettingsFileAndFolder) {
 
 // Profile files written to temporary paths.
 class Files : public ::testing::Test {
-  protected:
+protected:
     std::vector<std::string> paths;
     void TearDown() override {
         for (const auto& p : paths) unlink(p.c_str());

@@ -30,7 +30,9 @@ int fake_send(int* ints, int ni, char** strings, int ns) {
     return 1;
 }
 
-std::string rep(char c, int n) { return std::string(n, c); }
+std::string rep(char c, int n) {
+    return std::string(n, c);
+}
 
 class StyleOps : public ::testing::Test {
 protected:
@@ -111,7 +113,7 @@ TEST_F(StyleOps, AddChecksInOrderAndWhereTheFileGoes) {
         {"N", "..x.sty", STYA_OK, "/u/..x.sty"},
         {"N", "a\tb.sty", STYA_FILE_BAD, ""},
         {"N", f252.c_str(), STYA_OK, "/u/" + f252},  // 255 bytes
-        {"N", f253.c_str(), STYA_FILE_BAD, ""},  // 256 bytes
+        {"N", f253.c_str(), STYA_FILE_BAD, ""},      // 256 bytes
         // Names are compared byte for byte: another letter case is new.
         {"A", "x.sty", STYA_NAME_USED, ""},
         {"a", "x.sty", STYA_OK, "/u/x.sty"},
@@ -267,9 +269,9 @@ TEST_F(StyleOps, RenameIgnoresLetterCaseExceptForTheStyleItself) {
         const char* name;
         int refusal;
     } cases[] = {
-        {"", STYR_NAME_EMPTY},     {"a\x01", STYR_NAME_EMPTY},  {nullptr, STYR_NAME_LONG},
-        {"alpha", STYR_NAME_USED}, {"ALPHA", STYR_NAME_USED},   {"スタイルa", STYR_NAME_USED},
-        {"Beta", STYR_OK},         {"BETA", STYR_OK},           {"Alphabet", STYR_OK},
+        {"", STYR_NAME_EMPTY},     {"a\x01", STYR_NAME_EMPTY}, {nullptr, STYR_NAME_LONG},
+        {"alpha", STYR_NAME_USED}, {"ALPHA", STYR_NAME_USED},  {"スタイルa", STYR_NAME_USED},
+        {"Beta", STYR_OK},         {"BETA", STYR_OK},          {"Alphabet", STYR_OK},
         {"スタイルB", STYR_OK},
     };
     for (const Case& c : cases)
@@ -369,8 +371,8 @@ TEST_F(StyleOps, BrowseListsTheCurrentStylesFolder) {
     } cases[] = {
         {{"A,/home/me/styles/a.sty"}, "/home/me/styles"},
         {{"A,/a.sty"}, "/"},
-        {{}, "/u"},            // no style: the settings folder
-        {{"a.sty"}, "/u"},     // a path without a folder
+        {{}, "/u"},         // no style: the settings folder
+        {{"a.sty"}, "/u"},  // a path without a folder
     };
     for (const Case& c : cases) {
         const char* values[1 + STY_SLOTS] = {"A"};
@@ -400,7 +402,9 @@ int fake_ask(void*, const char* text) {
     asked.text = text;
     return asked.answer;
 }
-void fake_reinit(void*) { asked.reinit++; }
+void fake_reinit(void*) {
+    asked.reinit++;
+}
 
 TEST_F(StyleOps, ShippedStyleQuestion) {
     style_ops_hooks.ask_overwrite = fake_ask;
@@ -409,8 +413,8 @@ TEST_F(StyleOps, ShippedStyleQuestion) {
         std::string path;
         bool asks;
     } cases[] = {
-        {"/u/tezu12.sty", true},     {"/u/TEZU12.STY", true},   {"/u/tzuwx3.sty", true},
-        {"/u/tezu12.sty.old", true}, {"/u/mine.sty", false},    {"/v/tezu12.sty", false},
+        {"/u/tezu12.sty", true},     {"/u/TEZU12.STY", true}, {"/u/tzuwx3.sty", true},
+        {"/u/tezu12.sty.old", true}, {"/u/mine.sty", false},  {"/v/tezu12.sty", false},
         {"/u/tezu12.st", false},
     };
     std::string question;

@@ -21,8 +21,8 @@ protected:
         ASSERT_NE(realpath(dir_.path().c_str(), buf), nullptr);
         users_ = std::string(buf) + "/users";
         root_ = users_ + "/alice";
-        for (const char* d : {"", "/alice", "/alice/sub", "/alice/sub/deep", "/bob", "/bob/deep",
-                              "/alice2"}) {
+        for (const char* d :
+             {"", "/alice", "/alice/sub", "/alice/sub/deep", "/bob", "/bob/deep", "/alice2"}) {
             ASSERT_EQ(mkdir((users_ + d).c_str(), 0755), 0) << d;
         }
         for (const char* f : {"/alice/a.sty", "/alice/sub/b.sty", "/bob/secret", "/alice2/x.sty"}) {
@@ -107,7 +107,8 @@ TEST_F(ConfineTest, RootGivenThroughALinkOrDotsStillConfines) {
     std::string alias = dir_ / "alias";
     ASSERT_EQ(symlink(root_.c_str(), alias.c_str()), 0);
     ConfinedPath cp;
-    EXPECT_EQ(ConfinePath(alias.c_str(), (root_ + "/a.sty").c_str(), CONFINE_FILE, &cp, nullptr), 1);
+    EXPECT_EQ(ConfinePath(alias.c_str(), (root_ + "/a.sty").c_str(), CONFINE_FILE, &cp, nullptr),
+              1);
     EXPECT_EQ(ConfinePath((users_ + "/bob/../alice").c_str(), (users_ + "/bob/secret").c_str(),
                           CONFINE_FILE, &cp, nullptr),
               0);
@@ -147,7 +148,7 @@ TEST_F(ConfineTest, BeneathRootOpensOnlyPlainPathsBelowTheFolder) {
         {root_ + "/a.sty", root_ + "/a.sty"},
         {root_ + "/sub/b.sty", root_ + "/sub/b.sty"},
         {root_ + "/subdir/b.sty", root_ + "/sub/b.sty"},  // a link that stays below
-        {root_ + "/in", ""},                               // a final link
+        {root_ + "/in", ""},                              // a final link
         {root_ + "/out", ""},
         {root_ + "/outdir/secret", ""},  // a link leading out
         {root_ + "/dangling", ""},

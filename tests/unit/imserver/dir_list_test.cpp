@@ -52,7 +52,7 @@ TEST(DirList, RefusesUnusablePatterns) {
     int fd = open(dir.path().c_str(), O_RDONLY | O_DIRECTORY);
     ASSERT_GE(fd, 0);
     for (const std::string& p : {std::string(""), std::string("../*.sty"), std::string("a/b"),
-                                  std::string(DIR_PATTERN_MAX + 1, '*')}) {
+                                 std::string(DIR_PATTERN_MAX + 1, '*')}) {
         Names names{"stale"};
         const char* why = nullptr;
         EXPECT_EQ(ListDirectory(fd, p.c_str(), &names, &why), 0) << p;

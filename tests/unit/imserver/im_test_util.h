@@ -41,7 +41,9 @@ private:
     std::string path_;
 };
 
-inline bool FileExists(const std::string& path) { return access(path.c_str(), F_OK) == 0; }
+inline bool FileExists(const std::string& path) {
+    return access(path.c_str(), F_OK) == 0;
+}
 
 // Content of a file; "<missing>" when it cannot be opened.
 inline std::string ReadAll(const std::string& path) {
@@ -86,4 +88,6 @@ inline std::vector<std::string> FolderNames(const std::string& dir) {
 
 // The link converters follow the locale; the test binary runs under the
 // Japanese EUC locale (set in locale_env.cpp).
-inline bool EucJpLocale() { return strcmp(nl_langinfo(CODESET), "EUC-JP") == 0; }
+inline bool EucJpLocale() {
+    return strcmp(nl_langinfo(CODESET), "EUC-JP") == 0;
+}

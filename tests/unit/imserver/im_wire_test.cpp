@@ -54,8 +54,8 @@ protected:
 
 TEST_F(ImWireTest, DecodesWhatTheCustomizerSends) {
     // The NEC row 13 numeral and full-width digits must survive both ways.
-    const std::vector<std::string> strs = {"/u/alice/tezu12.conf", "スタイル", "", "WXⅢ",
-                                           "スタイル１０", "NEC M式配列", "ｷｰﾎﾞｰﾄﾞ"};
+    const std::vector<std::string> strs = {"/u/alice/tezu12.conf", "スタイル",    "",       "WXⅢ",
+                                           "スタイル１０",         "NEC M式配列", "ｷｰﾎﾞｰﾄﾞ"};
     std::vector<unsigned char> prop = CustomizerProperty({2306, 5, 1}, strs);
     ASSERT_FALSE(prop.empty());
     AuxWireMsg wire;

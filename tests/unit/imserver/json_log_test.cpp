@@ -55,15 +55,17 @@ TEST(JsonLog, MessageLinesCarryDirectionIntegersAndUtf8Strings) {
     EXPECT_EQ(JsonMessageLine("out", "draw", wire),
               u8"{\"dir\":\"out\",\"type\":\"draw\",\"im\":1,\"ic\":2,\"ints\":[2305,1,-1],"
               u8"\"strings\":[\"WXⅢ\",\"a\\\"b\",\"\"]}");
-    EXPECT_EQ(JsonControlLine("done", 1, 1), "{\"dir\":\"out\",\"type\":\"done\",\"im\":1,\"ic\":1}");
+    EXPECT_EQ(JsonControlLine("done", 1, 1),
+              "{\"dir\":\"out\",\"type\":\"done\",\"im\":1,\"ic\":1}");
     EXPECT_EQ(JsonDroppedLine("short", 12), "{\"dir\":\"in\",\"dropped\":\"short\",\"bytes\":12}");
     ImNote n;
     n.refused = 1;
     n.code = 2306;
     n.path = "/u/スタイル";
     n.text = "outside the user's folder";
-    EXPECT_EQ(JsonNoteLine(n), u8"{\"dir\":\"note\",\"refused\":1,\"code\":2306,\"path\":\"/u/スタイル\","
-                               u8"\"text\":\"outside the user's folder\"}");
+    EXPECT_EQ(JsonNoteLine(n),
+              u8"{\"dir\":\"note\",\"refused\":1,\"code\":2306,\"path\":\"/u/スタイル\","
+              u8"\"text\":\"outside the user's folder\"}");
 }
 
 }  // namespace

@@ -32,48 +32,83 @@ TEST_F(ProfileEditTest, SetsValueAsTheReaderSeesIt) {
         ProfileEdit edit;
         std::string after;
     } cases[] = {
-        {"existing key", "[A]\nk=old\nz=1\n[B]\nk=b\n", {"A", "k", "new"},
+        {"existing key",
+         "[A]\nk=old\nz=1\n[B]\nk=b\n",
+         {"A", "k", "new"},
          "[A]\nk=new\nz=1\n[B]\nk=b\n"},
-        {"new key goes after the last entry, before the blank line", "[A]\nz=1\n\n[B]\nk=b\n",
-         {"A", "k", "v"}, "[A]\nz=1\nk=v\n\n[B]\nk=b\n"},
-        {"new section", "[A]\nz=1\n", {"スタイル", "現在のスタイル", "TEZU12"},
+        {"new key goes after the last entry, before the blank line",
+         "[A]\nz=1\n\n[B]\nk=b\n",
+         {"A", "k", "v"},
+         "[A]\nz=1\nk=v\n\n[B]\nk=b\n"},
+        {"new section",
+         "[A]\nz=1\n",
+         {"スタイル", "現在のスタイル", "TEZU12"},
          "[A]\nz=1\n\n[スタイル]\n現在のスタイル=TEZU12\n"},
-        {"new section after a blank line", "[A]\nz=1\n\n", {"S", "k", "v"},
+        {"new section after a blank line",
+         "[A]\nz=1\n\n",
+         {"S", "k", "v"},
          "[A]\nz=1\n\n[S]\nk=v\n"},
         {"empty file", "", {"S", "k", "v"}, "[S]\nk=v\n"},
         {"last line without newline", "[A]\nz=1", {"A", "k", "v"}, "[A]\nz=1\nk=v\n"},
-        {"CR LF file, existing key", "[A]\r\nk=old\r\nz=1\r\n", {"A", "k", "new"},
+        {"CR LF file, existing key",
+         "[A]\r\nk=old\r\nz=1\r\n",
+         {"A", "k", "new"},
          "[A]\r\nk=new\r\nz=1\r\n"},
         {"CR LF file, new key", "[A]\r\nz=1\r\n", {"A", "k", "v"}, "[A]\r\nz=1\r\nk=v\r\n"},
-        {"CR LF file, new section", "[A]\r\nz=1\r\n", {"S", "k", "v"},
+        {"CR LF file, new section",
+         "[A]\r\nz=1\r\n",
+         {"S", "k", "v"},
          "[A]\r\nz=1\r\n\r\n[S]\r\nk=v\r\n"},
-        {"value in quotes keeps them", "[A]\nk=old\n", {"A", "k", "\"abc\""},
+        {"value in quotes keeps them",
+         "[A]\nk=old\n",
+         {"A", "k", "\"abc\""},
          "[A]\nk=\"\"abc\"\"\n"},
         {"a lone quote is written as it is", "[A]\n", {"A", "k", "\""}, "[A]\nk=\"\n"},
         {"blanks in the value stay", "[A]\n", {"A", "k", "  a b  "}, "[A]\nk=  a b  \n"},
-        {"longer key with the same start is another key", "[A]\nkey2=x\n", {"A", "key", "v"},
+        {"longer key with the same start is another key",
+         "[A]\nkey2=x\n",
+         {"A", "key", "v"},
          "[A]\nkey2=x\nkey=v\n"},
-        {"blanks around = make another key", "[A]\nk = x\n", {"A", "k", "v"},
-         "[A]\nk = x\nk=v\n"},
-        {"only the first section of a name", "[A]\nz=1\n[B]\n[A]\nk=old\n", {"A", "k", "v"},
+        {"blanks around = make another key", "[A]\nk = x\n", {"A", "k", "v"}, "[A]\nk = x\nk=v\n"},
+        {"only the first section of a name",
+         "[A]\nz=1\n[B]\n[A]\nk=old\n",
+         {"A", "k", "v"},
          "[A]\nz=1\nk=v\n[B]\n[A]\nk=old\n"},
-        {"commented entry is not the entry", "[A]\n;k=old\n", {"A", "k", "v"},
+        {"commented entry is not the entry",
+         "[A]\n;k=old\n",
+         {"A", "k", "v"},
          "[A]\n;k=old\nk=v\n"},
-        {"text after the header's bracket", "[A] note\nk=old\n", {"A", "k", "v"},
+        {"text after the header's bracket",
+         "[A] note\nk=old\n",
+         {"A", "k", "v"},
          "[A] note\nk=v\n"},
-        {"header with a blank inside is another section", "[ A]\nk=old\n", {"A", "k", "v"},
+        {"header with a blank inside is another section",
+         "[ A]\nk=old\n",
+         {"A", "k", "v"},
          "[ A]\nk=old\n\n[A]\nk=v\n"},
-        {"case differs: another section", "[a]\nk=old\n", {"A", "k", "v"},
+        {"case differs: another section",
+         "[a]\nk=old\n",
+         {"A", "k", "v"},
          "[a]\nk=old\n\n[A]\nk=v\n"},
-        {"lines before the first header belong to none", "k=top\n[A]\n", {"A", "k", "v"},
+        {"lines before the first header belong to none",
+         "k=top\n[A]\n",
+         {"A", "k", "v"},
          "k=top\n[A]\nk=v\n"},
-        {"a bracket line not ending in ] does not end the section", "[A]\nz=1\n[B x\nk=old\n",
-         {"A", "k", "v"}, "[A]\nz=1\n[B x\nk=v\n"},
-        {"garbage after a CR in the entry line goes", "[A]\nk=old\rjunk\nz=1\n", {"A", "k", "v"},
+        {"a bracket line not ending in ] does not end the section",
+         "[A]\nz=1\n[B x\nk=old\n",
+         {"A", "k", "v"},
+         "[A]\nz=1\n[B x\nk=v\n"},
+        {"garbage after a CR in the entry line goes",
+         "[A]\nk=old\rjunk\nz=1\n",
+         {"A", "k", "v"},
          "[A]\nk=v\nz=1\n"},
-        {"over-long line elsewhere kept", "[A]\nx=" + long_line + "\nk=old\n", {"A", "k", "v"},
+        {"over-long line elsewhere kept",
+         "[A]\nx=" + long_line + "\nk=old\n",
+         {"A", "k", "v"},
          "[A]\nx=" + long_line + "\nk=v\n"},
-        {"over-long entry replaced whole", "[A]\nk=" + long_line + "\nz=1\n", {"A", "k", "v"},
+        {"over-long entry replaced whole",
+         "[A]\nk=" + long_line + "\nz=1\n",
+         {"A", "k", "v"},
          "[A]\nk=v\nz=1\n"},
     };
     for (const auto& c : cases) {
@@ -162,8 +197,8 @@ TEST_F(ProfileEditTest, EditSeenByAnOverlappingSectionIsRefused) {
 // Random texts made of the pieces that matter to the reader: after each edit
 // the reader finds the new value and every other entry reads as before.
 TEST_F(ProfileEditTest, RandomTextsReadBackAndKeepOtherEntries) {
-    const char* pieces[] = {"[A]", "[B]", "[A", "A]", "[ A]", "k", "kk", "v", "=", ";", " ",
-                            "x", "\"", "\r", "\n", "\n", "\n"};
+    const char* pieces[] = {"[A]", "[B]", "[A", "A]", "[ A]", "k",  "kk", "v", "=",
+                            ";",   " ",   "x",  "\"", "\r",   "\n", "\n", "\n"};
     const char* sections[] = {"A", "B"};
     const char* keys[] = {"k", "kk", "v"};
     const char* values[] = {"", "x", "\"q\"", "  s ", "\"", "a=b"};
@@ -197,9 +232,11 @@ TEST_F(ProfileEditTest, RandomTextsReadBackAndKeepOtherEntries) {
                     // "k=" is too short to be seen: it reads like a missing entry.
                     want = e.value.empty() && e.key.size() < 2 ? "<absent>" : e.value;
                 }
-                ASSERT_EQ(now, want) << "[" << sections[s] << "] " << keys[k] << " after setting ["
-                                     << e.section << "] " << e.key << "=" << e.value
-                                     << "\nbefore:\n" << text << "\nafter:\n" << edited;
+                ASSERT_EQ(now, want)
+                    << "[" << sections[s] << "] " << keys[k] << " after setting [" << e.section
+                    << "] " << e.key << "=" << e.value << "\nbefore:\n"
+                    << text << "\nafter:\n"
+                    << edited;
             }
         }
     }

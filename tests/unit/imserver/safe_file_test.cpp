@@ -58,7 +58,8 @@ TEST_F(SafeFileTest, WithoutReplaceNeverOverwrites) {
     EXPECT_FALSE(FileExists(outside_ / "target"));
     EXPECT_EQ(Write("b.sty", "new", 0), 1);
     EXPECT_EQ(ReadAll(dir_ / "b.sty"), "new");
-    EXPECT_EQ(FolderNames(dir_.path()), (std::vector<std::string>{"a.sty", "b.sty", "dangling.sty"}));
+    EXPECT_EQ(FolderNames(dir_.path()),
+              (std::vector<std::string>{"a.sty", "b.sty", "dangling.sty"}));
 }
 
 TEST_F(SafeFileTest, ReplacingALinkNeverWritesThroughIt) {
@@ -121,8 +122,8 @@ TEST_F(SafeFileTest, KilledWriterLeavesOldOrNewFileNeverATornOne) {
         close(done[0]);
         ASSERT_TRUE(WIFSIGNALED(status)) << "writer failed before it was killed";
         std::string now = ReadAll(dir_ / "style.sty");
-        ASSERT_TRUE(now == a || now == b) << "round " << round << ": torn file of " << now.size()
-                                          << " bytes";
+        ASSERT_TRUE(now == a || now == b)
+            << "round " << round << ": torn file of " << now.size() << " bytes";
         seen_b += now == b;
     }
     // Not a check of timing: only a record that the kills fell at different points.

@@ -101,10 +101,22 @@ TEST_F(ServerCoreTest, ReadsManyKeysInRequestOrder) {
         Strings keys, expect;
         for (size_t i = 0; i < count; i++) {
             switch (i % 4) {
-                case 0: keys.push_back("現在のスタイル"); expect.push_back("TEZU12"); break;
-                case 1: keys.push_back("スタイル１"); expect.push_back(catalogue); break;
-                case 2: keys.push_back("k" + std::to_string(i)); expect.push_back(""); break;
-                default: keys.push_back("スタイル３０"); expect.push_back(""); break;
+                case 0:
+                    keys.push_back("現在のスタイル");
+                    expect.push_back("TEZU12");
+                    break;
+                case 1:
+                    keys.push_back("スタイル１");
+                    expect.push_back(catalogue);
+                    break;
+                case 2:
+                    keys.push_back("k" + std::to_string(i));
+                    expect.push_back("");
+                    break;
+                default:
+                    keys.push_back("スタイル３０");
+                    expect.push_back("");
+                    break;
             }
         }
         EXPECT_EQ(Read(conf_, "スタイル", keys), expect);
@@ -113,8 +125,8 @@ TEST_F(ServerCoreTest, ReadsManyKeysInRequestOrder) {
 
 TEST_F(ServerCoreTest, WritesWaitForTheCommitAndKeepTheRestOfTheFile) {
     const std::string before = ReadAll(conf_);
-    ImOutcome out = Send({2305, 2}, {conf_, "スタイル", "現在のスタイル", "WXⅢ", "スタイル１３",
-                                     "新,/x/y.sty"});
+    ImOutcome out = Send(
+        {2305, 2}, {conf_, "スタイル", "現在のスタイル", "WXⅢ", "スタイル１３", "新,/x/y.sty"});
     EXPECT_TRUE(out.replies.empty());
     EXPECT_TRUE(out.notes.empty());
     EXPECT_EQ(core_->PendingFiles(), 1u);
@@ -304,7 +316,8 @@ TEST_F(ServerCoreTest, AddStyleFromModelsOrFactoryNeverOverwriting) {
     std::string romaji_model = folder_ + "/r.sty";
     const std::string head = "[環境]\nIDCode=TEZUSTYLE12\nVersion=4.00\n[カスタマイズ]\n";
     WriteAll(key_model, head + "キー=KEYS\nローマ字=NOT-THIS\n");
-    WriteAll(romaji_model, head + "キー=NOT-THIS\nローマ字=ROMAJI\nローマ字シフトキー自動英字入力=する\n");
+    WriteAll(romaji_model,
+             head + "キー=NOT-THIS\nローマ字=ROMAJI\nローマ字シフトキー自動英字入力=する\n");
     const StyleData factory = FactoryStyleData();
     const struct {
         const char* what;

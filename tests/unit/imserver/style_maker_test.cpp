@@ -49,7 +49,8 @@ TEST(StyleMaker, ModelDataIsTakenAsTheCustomizerWouldReadIt) {
         std::string content;
         StyleData expect;
     } cases[] = {
-        {"all entries", head + "キー=K1\nローマ字=R1\nローマ字シフトキー自動英字入力=する\n",
+        {"all entries",
+         head + "キー=K1\nローマ字=R1\nローマ字シフトキー自動英字入力=する\n",
          {"K1", "R1", "する"}},
         {"missing entries give factory data", head, factory},
         {"empty entries give factory data",
@@ -57,8 +58,7 @@ TEST(StyleMaker, ModelDataIsTakenAsTheCustomizerWouldReadIt) {
         {"another version is not read",
          "[環境]\nIDCode=TEZUSTYLE12\nVersion=3.00\n[カスタマイズ]\nキー=K1\nローマ字=R1\n",
          factory},
-        {"any other rule value means off",
-         head + "ローマ字シフトキー自動英字入力=yes\n", factory},
+        {"any other rule value means off", head + "ローマ字シフトキー自動英字入力=yes\n", factory},
     };
     for (const auto& c : cases) {
         std::string path = dir / "m.sty";
@@ -129,8 +129,15 @@ TEST(StyleMaker, UserNames) {
     const struct {
         std::string name;
         int ok;
-    } cases[] = {{"alice", 1}, {"a.b-c_d", 1}, {"", 0}, {".", 0}, {"..", 0}, {"a/b", 0},
-                 {"a\nb", 0}, {std::string(256, 'a'), 0}, {std::string(255, 'a'), 1}};
+    } cases[] = {{"alice", 1},
+                 {"a.b-c_d", 1},
+                 {"", 0},
+                 {".", 0},
+                 {"..", 0},
+                 {"a/b", 0},
+                 {"a\nb", 0},
+                 {std::string(256, 'a'), 0},
+                 {std::string(255, 'a'), 1}};
     for (const auto& c : cases) EXPECT_EQ(UserNameOk(c.name.c_str()), c.ok) << c.name;
 }
 

@@ -81,16 +81,16 @@ std::string DefaultRomajiText() {
 std::vector<std::string> Convertible() {
     std::vector<std::string> t = {DefaultKeyText(), DefaultRomajiText()};
     for (int i = 0; i < STD_STYLE_COUNT; i++) t.push_back(std_Style[i].name);
-    t.push_back("ｶﾀｶﾅ ﾃﾞｽ｡");                // half-width katakana (0x8E)
-    t.push_back("\x8F\xB0\xA1\x8F\xB0\xA2");  // JIS X 0212 kanji (0x8F)
-    t.push_back("\x8F\xF3\xF3\x8F\xF4\xA1");  // IBM extensions, 3-byte form
+    t.push_back("ｶﾀｶﾅ ﾃﾞｽ｡");                      // half-width katakana (0x8E)
+    t.push_back("\x8F\xB0\xA1\x8F\xB0\xA2");       // JIS X 0212 kanji (0x8F)
+    t.push_back("\x8F\xF3\xF3\x8F\xF4\xA1");       // IBM extensions, 3-byte form
     t.push_back("\x8F\xA2\xB7~\xA1\xC1\xA1\xDD");  // the characters EUC-JP-MS maps its own way
-    t.push_back("\xF5\xA1\x8F\xF5\xA1");      // user-defined area
+    t.push_back("\xF5\xA1\x8F\xF5\xA1");           // user-defined area
     t.push_back("①㈱ⅰ≒∵ｱ\x8F\xB0\xA1ア/u/x.sty");
     std::string ascii;
     for (int c = 1; c < 0x80; c++) ascii += static_cast<char>(c);
-    t.push_back(ascii);                        // every ASCII byte, 0x5C and 0x7E too
-    t.push_back(ascii + "ア");                 // the same with one kana at the end
+    t.push_back(ascii);         // every ASCII byte, 0x5C and 0x7E too
+    t.push_back(ascii + "ア");  // the same with one kana at the end
     t.push_back("");
     return t;
 }

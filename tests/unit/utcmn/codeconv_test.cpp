@@ -67,8 +67,7 @@ char lower(char c) {
 const char kNoForm[] = "\x80\x7F";  // full-width result of a byte without one
 
 // The half-width bytes 0xA1-0xDF in order, and their full-width forms.
-const char kHalfKana[] =
-    "｡｢｣､･ｦｧｨｩｪｫｬｭｮｯｰｱｲｳｴｵｶｷｸｹｺｻｼｽｾｿﾀﾁﾂﾃﾄﾅﾆﾇﾈﾉﾊﾋﾌﾍﾎﾏﾐﾑﾒﾓﾔﾕﾖﾗﾘﾙﾚﾛﾜﾝﾞﾟ";
+const char kHalfKana[] = "｡｢｣､･ｦｧｨｩｪｫｬｭｮｯｰｱｲｳｴｵｶｷｸｹｺｻｼｽｾｿﾀﾁﾂﾃﾄﾅﾆﾇﾈﾉﾊﾋﾌﾍﾎﾏﾐﾑﾒﾓﾔﾕﾖﾗﾘﾙﾚﾛﾜﾝﾞﾟ";
 const char kKatakana[] =
     "。「」、・ヲァィゥェォャュョッーアイウエオカキクケコサシスセソタチツテトナニヌネノ"
     "ハヒフヘホマミムメモヤユヨラリルレロワン゛゜";
@@ -77,8 +76,7 @@ const char kHiragana[] =
     "はひふへほまみむめもやゆよらりるれろわん゛゜";
 
 // Kana with a voiced or semi-voiced mark, as pairs of half-width bytes.
-const char kHalfVoiced[] =
-    "ｶﾞｷﾞｸﾞｹﾞｺﾞｻﾞｼﾞｽﾞｾﾞｿﾞﾀﾞﾁﾞﾂﾞﾃﾞﾄﾞﾊﾞﾋﾞﾌﾞﾍﾞﾎﾞﾊﾟﾋﾟﾌﾟﾍﾟﾎﾟ";
+const char kHalfVoiced[] = "ｶﾞｷﾞｸﾞｹﾞｺﾞｻﾞｼﾞｽﾞｾﾞｿﾞﾀﾞﾁﾞﾂﾞﾃﾞﾄﾞﾊﾞﾋﾞﾌﾞﾍﾞﾎﾞﾊﾟﾋﾟﾌﾟﾍﾟﾎﾟ";
 const char kKataVoiced[] = "ガギグゲゴザジズゼゾダヂヅデドバビブベボパピプペポ";
 const char kHiraVoiced[] = "がぎぐげござじずぜぞだぢづでどばびぶべぼぱぴぷぺぽ";
 
@@ -95,7 +93,8 @@ struct FormerKana {
     const char* hira;
 };
 const FormerKana kFormer[] = {
-    {0xE0, "ヰ", "ゐ"}, {0xE1, "ヱ", "ゑ"}, {0xE2, "ヵ", "ヵ"}, {0xE3, "ヶ", "ヶ"}, {0xE4, "ヮ", "ゎ"},
+    {0xE0, "ヰ", "ゐ"}, {0xE1, "ヱ", "ゑ"}, {0xE2, "ヵ", "ヵ"},
+    {0xE3, "ヶ", "ヶ"}, {0xE4, "ヮ", "ゎ"},
 };
 
 // Expected full-width text of every single byte 1-255 in one mode.
@@ -153,7 +152,8 @@ TEST(CodeArithmetic, MatchesIconvOverJisPlane) {
             size_t il = 2, ol = sizeof out;
             iconv(cd, nullptr, nullptr, nullptr, nullptr);
             if (iconv(cd, &ip, &il, &op, &ol) == (size_t)-1 || op - out != 2) continue;
-            unsigned short want = (unsigned short)((unsigned char)out[0] << 8 | (unsigned char)out[1]);
+            unsigned short want =
+                (unsigned short)((unsigned char)out[0] << 8 | (unsigned char)out[1]);
             ASSERT_EQ(eucsjis2(jiseuc2(jis)), want) << std::hex << jis;
             ASSERT_EQ(jissft2(jis), want) << std::hex << jis;
             ASSERT_EQ(mconve(want), jis) << std::hex << jis;
@@ -196,7 +196,8 @@ TEST(HalfToFull, EveryVoicedAndSemiVoicedPair) {
                 auto it = pairs.find(src);
                 std::string want = it != pairs.end() ? it->second : single[c] + single[mark];
                 paired += it != pairs.end();
-                EXPECT_EQ(hk(mode, src), want) << "mode " << mode << " 0x" << std::hex << c << " 0x" << mark;
+                EXPECT_EQ(hk(mode, src), want)
+                    << "mode " << mode << " 0x" << std::hex << c << " 0x" << mark;
             }
         }
         EXPECT_EQ(paired, mode == 0 ? 26 : 25);
@@ -228,7 +229,10 @@ TEST(FullToHalf, Examples) {
     EXPECT_EQ(z2h("\x83\x4B"), "\xB6\xDE");  // ガ
     EXPECT_EQ(z2h("\x82\x60"), "a");         // Ａ
     EXPECT_EQ(z2h("\x8A\xBF"), "\xFF\xFF");  // 漢
-    EXPECT_EQ(z2h("ABC\x83\x4B" "1\x82\xA0Z"), "abc\xB6\xDE" "1\xB1z");
+    EXPECT_EQ(z2h("ABC\x83\x4B"
+                  "1\x82\xA0Z"),
+              "abc\xB6\xDE"
+              "1\xB1z");
     EXPECT_EQ(z2h(""), "");
 }
 
@@ -261,7 +265,8 @@ TEST(FullToHalf, EveryCharacterOfRowsOneToEight) {
         for (size_t i = 0; i < f.size(); i++) want[f[i]] = half.substr(2 * i, 2);
     }
     std::vector<std::string> wide = chars2(kWideAscii);
-    for (size_t i = 0; i < wide.size(); i++) want[wide[i]] = std::string(1, lower((char)(0x20 + i)));
+    for (size_t i = 0; i < wide.size(); i++)
+        want[wide[i]] = std::string(1, lower((char)(0x20 + i)));
     for (const FormerKana& f : kFormer) {
         want[f.kata] = std::string(1, (char)f.byte);
         want[f.hira] = std::string(1, (char)f.byte);
@@ -293,7 +298,8 @@ TEST(FullToHalf, RoundTripsHalfToFullToHalf) {
     int checked = 0;
     for (int mode = 0; mode <= 1; mode++) {
         for (int c = 1; c < 256; c++) {
-            for (const std::string& in : {std::string(1, (char)c), bytes({c, 0xDE}), bytes({c, 0xDF})}) {
+            for (const std::string& in :
+                 {std::string(1, (char)c), bytes({c, 0xDE}), bytes({c, 0xDF})}) {
                 std::string full = hk(mode, in);
                 std::string sjis;
                 bool all_converted = true;

@@ -39,12 +39,12 @@ TEST_F(FindFile, Kinds) {
         int result;
     } cases[] = {
         {file_, 0},
-        {dir_ + "/link", 0},       // links are followed
-        {dir_, 1},                 // a directory
-        {"/dev/null", 1},          // a device
-        {dir_ + "/missing", 1},    // ENOENT
+        {dir_ + "/link", 0},     // links are followed
+        {dir_, 1},               // a directory
+        {"/dev/null", 1},        // a device
+        {dir_ + "/missing", 1},  // ENOENT
         {dir_ + "/dangling", 1},
-        {file_ + "/below", 1},     // ENOTDIR: any other failure
+        {file_ + "/below", 1},  // ENOTDIR: any other failure
         {"", 1},
     };
     for (const Case& c : cases) EXPECT_EQ(find_file(c.path.c_str()), c.result) << c.path;

@@ -35,9 +35,13 @@ TEST(StrLib, CopyAppendLength) {
 
     char m[6] = "abcde";
     EXPECT_EQ(aut_memset(m + 1, 0x1FF, 3), m + 1);  // only the low byte of value
-    EXPECT_EQ(std::string(m, 5), "a\xFF\xFF\xFF" "e");
+    EXPECT_EQ(std::string(m, 5),
+              "a\xFF\xFF\xFF"
+              "e");
     EXPECT_EQ(aut_memcpy(m, "XY", 2), m);
-    EXPECT_EQ(std::string(m, 5), "XY\xFF\xFF" "e");
+    EXPECT_EQ(std::string(m, 5),
+              "XY\xFF\xFF"
+              "e");
 }
 
 TEST(StrLib, StrlcpyCutsAndAlwaysTerminates) {
@@ -77,11 +81,11 @@ TEST(StrLib, Comparisons) {
         {"ab", "abc", 5, -1, -1, -1},
         {"ABC", "abc", 3, -1, -1, 0},
         {"abc", "ABD", 3, 1, 1, -1},
-        {"\xA4\xA2", "a", 1, 1, 1, 1},   // bytes compare unsigned
-        {"[", "{", 1, -1, -1, -1},       // only letters ignore case
+        {"\xA4\xA2", "a", 1, 1, 1, 1},  // bytes compare unsigned
+        {"[", "{", 1, -1, -1, -1},      // only letters ignore case
         {"@", "`", 1, -1, -1, -1},
-        {"\xC1", "\xE1", 1, -1, -1, -1}, // no case folding above ASCII
-        {"a\0x", "a\0y", 3, 0, 0, 0},    // nothing compared past a terminator
+        {"\xC1", "\xE1", 1, -1, -1, -1},  // no case folding above ASCII
+        {"a\0x", "a\0y", 3, 0, 0, 0},     // nothing compared past a terminator
         {"x", "y", 0, -1, 0, 0},
     };
     for (const Case& c : cases) {
@@ -97,9 +101,14 @@ TEST(StrLib, Itoa) {
         int value;
         const char* text;
     } cases[] = {
-        {0, "0"},       {-12, "-12"},           {30, "30"},
-        {7, "7"},       {-1, "-1"},             {1000000000, "1000000000"},
-        {INT_MAX, "2147483647"}, {INT_MIN, "-2147483648"},
+        {0, "0"},
+        {-12, "-12"},
+        {30, "30"},
+        {7, "7"},
+        {-1, "-1"},
+        {1000000000, "1000000000"},
+        {INT_MAX, "2147483647"},
+        {INT_MIN, "-2147483648"},
     };
     for (const Case& c : cases) {
         char buf[13];
@@ -120,7 +129,10 @@ TEST(StrLib, NumberInFullWidthDigits) {
         int number;
         const char* text;
     } cases[] = {
-        {30, "３０"}, {0, "０"}, {1234567890, "１２３４５６７８９０"}, {-5, "－５"},
+        {30, "３０"},
+        {0, "０"},
+        {1234567890, "１２３４５６７８９０"},
+        {-5, "－５"},
         {INT_MIN, "－２１４７４８３６４８"},
     };
     for (const Case& c : cases) {
