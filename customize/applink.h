@@ -11,6 +11,7 @@ int app_xaux_done();
 // Sends one engine message through the aux link.
 int app_send(int* ints, int ni, char** strings, int ns);
 
-// Points the aux link's handlers and the engine's sender, busy cursor and
-// list refresh at the above and at the window. Call before registration.
+// Fills every hook: the aux link's handlers, the engine's sender, window
+// and table hooks, the shipped-style question and the style list window's
+// dialogs. Call before registration.
 void app_connect();

@@ -6,6 +6,8 @@
 #include <cstring>
 
 #include "style_catalog.h"
+#include "style_ops.h"
+#include "ut_strlib.h"
 
 int im_id = 0;
 int ic_id = 0;
@@ -17,10 +19,53 @@ int waiting_reply_romaji_info = 0;
 int waiting_reply_add_style = 0;
 int waiting_reply_dir_entry_add_style = 0;
 int waiting_reply_dir_entry_new_style = 0;
+int fl_key_fallback = 0;
+int fl_romaji_fallback = 0;
 
 EngineHooks engine_hooks = {};
 
 namespace {
+
+// Answers still to come for requests of an ended showing, by kind: they
+// arrive before the answers to this showing's requests and are passed over.
+struct Skip {
+    int* waiting;
+    int stale;
+} skips[] = {
+    {&waiting_reply_conf_style_info, 0},
+    {&waiting_reply_current_sty_key_romaji, 0},
+    {&waiting_reply_key_info, 0},
+    {&waiting_reply_romaji_info, 0},
+    {&waiting_reply_add_style, 0},
+    {&waiting_reply_dir_entry_add_style, 0},
+    {&waiting_reply_dir_entry_new_style, 0},
+};
+
+Skip* skip_of(int* waiting) {
+    for (Skip& s : skips)
+        if (s.waiting == waiting) return &s;
+    return nullptr;
+}
+
+// An answer of the kind counted by *waiting arrived. Returns 1 when it
+// answers the latest request of its kind (apply it), 0 when it answers an
+// earlier one or nothing was asked (pass it over).
+int take_answer(int* waiting) {
+    Skip* s = skip_of(waiting);
+    if (s && s->stale > 0) {
+        --s->stale;
+        return 0;
+    }
+    if (*waiting <= 0) return 0;
+    return --*waiting == 0;
+}
+
+// The add-style request the add dialog waits for.
+int add_wanted = 0;
+char add_name[STY_NAME_SIZE];
+char add_path[STY_PATH_SIZE];
+
+const char kStylePattern[] = "*.sty";
 
 // Outgoing strings are only read by the sender; its signature is not const.
 int send_msg(int* ints, int ni, const char* const* strs, int ns) {
@@ -58,9 +103,8 @@ int short_reply(int code, int need_i, int need_s, int ni, int ns) {
 // next request; when that request leaves at once it is not turned off in
 // between.
 void after_catalogue() {
-    waiting_reply_conf_style_info = 0;
     if (current_sty_key_romaji_request()) {
-        waiting_reply_current_sty_key_romaji = 1;
+        ++waiting_reply_current_sty_key_romaji;
         busy_on();
     } else {
         busy_off();
@@ -68,25 +112,33 @@ void after_catalogue() {
 }
 
 // Catalogue reply: strings 2 to 32 are the current name and the 30 entries.
-void conf_style_info_reply_msg(const char* const* strs, const int* lens) {
+// The next request of the start-up exchange leaves before the list is
+// redrawn, so that the server works on it meanwhile.
+void conf_style_info_reply(const char* const* strs, const int* lens) {
+    if (!take_answer(&waiting_reply_conf_style_info)) {
+        fprintf(stderr, "catalogue reply to an earlier request ignored\n");
+        return;
+    }
     int vlens[1 + STY_SLOTS];
     for (int i = 0; i < 1 + STY_SLOTS; ++i) vlens[i] = str_len(strs, lens, 2 + i);
-    conf_style_info_reply(strs + 2, vlens, after_catalogue);
+    sty_catalog_load(strs + 2, vlens);
+    after_catalogue();
+    if (engine_hooks.style_list_refresh) engine_hooks.style_list_refresh();
 }
 
-// Key and romaji reply for the current style. A reply for another file
-// answers an earlier request (the user switched styles again meanwhile):
-// its tables must not replace those of the current style.
-int current_sty_key_romaji_reply(const char* const* strs, const int* lens) {
-    if (strcmp(strs[0], current_style_file()) != 0) {
+// Key and romaji reply for the current style. An answer to an earlier
+// request (the user switched styles again meanwhile) must not replace the
+// tables of the current style.
+void current_sty_key_romaji_reply(const char* const* strs, const int* lens) {
+    if (!take_answer(&waiting_reply_current_sty_key_romaji)) {
         fprintf(stderr, "stale key and romaji reply for %s ignored\n", strs[0]);
-        return 0;
+        return;
     }
-    if (engine_hooks.set_key) engine_hooks.set_key(strs[2]);
-    if (engine_hooks.set_romaji) engine_hooks.set_romaji(strs[3]);
+    if (engine_hooks.set_key) fl_key_fallback = !engine_hooks.set_key(strs[2]);
+    if (engine_hooks.set_romaji) fl_romaji_fallback = !engine_hooks.set_romaji(strs[3]);
     if (engine_hooks.set_special_rule)
         engine_hooks.set_special_rule(strs[4], str_len(strs, lens, 4));
-    return 1;
+    busy_off();
 }
 
 int dispatch_userinfo(int ni, const int* ints, int ns, const char* const* strs, const int* lens) {
@@ -94,14 +146,11 @@ int dispatch_userinfo(int ni, const int* ints, int ns, const char* const* strs, 
     switch (ints[2]) {
         case REQ_CONF_STYLE_INFO:
             if (ns < 2 + 1 + STY_SLOTS) return short_reply(ints[0], 3, 2 + 1 + STY_SLOTS, ni, ns);
-            conf_style_info_reply_msg(strs, lens);
+            conf_style_info_reply(strs, lens);
             return 1;
         case REQ_CURRENT_STY_KEY_ROMAJI:
             if (ns < 5) return short_reply(ints[0], 3, 5, ni, ns);
-            if (current_sty_key_romaji_reply(strs, lens)) {
-                waiting_reply_current_sty_key_romaji = 0;
-                busy_off();
-            }
+            current_sty_key_romaji_reply(strs, lens);
             return 1;
         case REQ_KEY_INFO:
         case REQ_ROMAJI_INFO:
@@ -120,9 +169,26 @@ int dispatch_dir_entry(int ni, const int* ints, int ns, const char* const* strs)
         if (ni < 3) return short_reply(ints[0], 3, 1, ni, ns);
         int n = ints[2];
         if (n < 0 || n >= ns) return short_reply(ints[0], 3, n < 0 ? 1 : n + 1, ni, ns);
-        if (engine_hooks.dir_entry_reply) engine_hooks.dir_entry_reply(n, strs + 1);
     }
-    waiting_reply_dir_entry_add_style = 0;
+    if (!take_answer(&waiting_reply_dir_entry_add_style)) {
+        fprintf(stderr, "directory listing for an earlier request ignored\n");
+        return 1;
+    }
+    if (ints[1] != 0 && engine_hooks.dir_entry_reply)
+        engine_hooks.dir_entry_reply(ints[2], strs + 1);
+    busy_off();
+    return 1;
+}
+
+// Add-style answer: applied when it answers the latest request.
+int add_style_answer(int status, const char* name, const char* path) {
+    if (!take_answer(&waiting_reply_add_style)) {
+        fprintf(stderr, "add-style answer for %s answers an earlier request; ignored\n", path);
+        return 1;
+    }
+    int outcome = stya_add_style_reply(name, path, status);
+    if (outcome != STYA_REPLY_IGNORED && engine_hooks.add_style_reply)
+        engine_hooks.add_style_reply(outcome, add_name, add_path);
     busy_off();
     return 1;
 }
@@ -141,19 +207,27 @@ const char* slot_key(int number) {
 }  // namespace
 
 void engine_clear_waiting() {
-    waiting_reply_conf_style_info = 0;
-    waiting_reply_current_sty_key_romaji = 0;
-    waiting_reply_key_info = 0;
-    waiting_reply_romaji_info = 0;
-    waiting_reply_add_style = 0;
-    waiting_reply_dir_entry_add_style = 0;
-    waiting_reply_dir_entry_new_style = 0;
+    for (Skip& s : skips) *s.waiting = s.stale = 0;
+    add_wanted = 0;
+    fl_key_fallback = fl_romaji_fallback = 0;
 }
 
 void engine_on_start(int im, int ic) {
     im_id = im;
     ic_id = ic;
-    engine_clear_waiting();
+    for (Skip& s : skips) {
+        s.stale += *s.waiting;
+        *s.waiting = 0;
+    }
+    add_wanted = 0;
+}
+
+void CStyleDlg_PrepareData() {
+    pTezuPrivateInifile = inifilename();
+    TezuFolderPath = folderpath(pTezuPrivateInifile);
+    sty_catalog_clear();
+    style_flg = 0;
+    send_awaited(conf_style_info_request, &waiting_reply_conf_style_info);
 }
 
 void engine_on_done() {
@@ -247,10 +321,83 @@ int close_notification() {
 int send_awaited(int (*request)(), int* waiting_flag) {
     int sent = request();
     if (sent) {
-        *waiting_flag = 1;
+        ++*waiting_flag;
         busy_on();
     }
     return sent;
+}
+
+int request_current_tables() {
+    return send_awaited(current_sty_key_romaji_request, &waiting_reply_current_sty_key_romaji);
+}
+
+int stya_add_sub(const char* name, const char* path) {
+    int r = sty_insert_top(name, path);
+    if (r == 2) request_current_tables();
+    return r != 0;
+}
+
+int stya_send_add(const char* name, const char* path, int key_no, int rmj_no) {
+    if (!stya_add_style_request(name, path, stya_model_file(key_no), stya_model_file(rmj_no)))
+        return 0;
+    aut_strlcpy(add_name, name, sizeof add_name);
+    aut_strlcpy(add_path, path, sizeof add_path);
+    add_wanted = 1;
+    ++waiting_reply_add_style;
+    busy_on();
+    return 1;
+}
+
+int stya_awaiting() {
+    return add_wanted;
+}
+
+void stya_abandon() {
+    add_wanted = 0;
+}
+
+int stya_add_style_reply(const char* name, const char* path, int status) {
+    if (!add_wanted) {
+        fprintf(stderr, "add-style answer for %s (%s) not awaited; ignored\n", path, name);
+        return STYA_REPLY_IGNORED;
+    }
+    add_wanted = 0;
+    fl_styadd = 0;
+    if (status != 1 && status != 2) return STYA_REPLY_FAILED;
+    // The style asked for is inserted, whatever form the echo took.
+    if (!stya_add_sub(add_name, add_path)) return STYA_REPLY_FAILED;
+    fl_styadd = 1;
+    return STYA_REPLY_ADDED;
+}
+
+int stya_browse_request() {
+    char dir[STY_PATH_SIZE > 4096 ? STY_PATH_SIZE : 4096];
+    stya_browse_dir(dir, sizeof dir);
+    if (!get_dir_entry_request(dir, kStylePattern)) return 0;
+    ++waiting_reply_dir_entry_add_style;
+    busy_on();
+    return 1;
+}
+
+StyleButtonRules sty_button_rules() {
+    // Until the catalogue has arrived the catalogue in memory is empty: no
+    // style operation may act on it. Until the current style's tables have
+    // arrived, the tables in memory belong to another style: no customizer
+    // may edit them.
+    int catalogue = !waiting_reply_conf_style_info;
+    int tables = catalogue && !waiting_reply_current_sty_key_romaji;
+    StyleButtonRules r;
+    r.select = r.del = r.rename = catalogue && sty_can_select();
+    r.add = catalogue && sty_can_add();
+    r.key = r.romaji = tables;
+    return r;
+}
+
+// A table that the server's text did not give (the default stands in for
+// it) is written back only after an edit, so that a failed read never puts
+// the defaults over the user's style.
+static int table_writable(int from_fallback, int (*changed)()) {
+    return !from_fallback || (changed && changed());
 }
 
 void CStyleDlg_onUpdate() {
@@ -262,9 +409,17 @@ void CStyleDlg_onUpdate() {
                 current_style_file());
         return;
     }
-    current_sty_key_write();
-    current_sty_romaji_write();
-    commit_notification(current_style_file());
+    int key = table_writable(fl_key_fallback, engine_hooks.key_changed);
+    int romaji = table_writable(fl_romaji_fallback, engine_hooks.romaji_changed);
+    if (!key || !romaji)
+        fprintf(stderr, "%s of %s not received and not edited; not written\n",
+                !key && !romaji ? "key and romaji tables"
+                : !key          ? "key table"
+                                : "romaji table",
+                current_style_file());
+    if (key) current_sty_key_write();
+    if (romaji) current_sty_romaji_write();
+    if (key || romaji) commit_notification(current_style_file());
 }
 
 int CStyleDlg_IsChanged() {
@@ -275,7 +430,10 @@ int CStyleDlg_IsChanged() {
 }
 
 void CStyleDlg_SaveAndClose() {
-    if (CStyleDlg_IsChanged()) CStyleDlg_onUpdate();
+    if (waiting_reply_conf_style_info)
+        fprintf(stderr, "the catalogue has not arrived; nothing is written\n");
+    else if (CStyleDlg_IsChanged())
+        CStyleDlg_onUpdate();
     close_notification();
 }
 
@@ -299,13 +457,11 @@ int engine_reply_dispatch(int im, int ic, int ni, const int* ints, int ns,
             return 1;
         case EA_CUSTOMIZER_ADD_STYLE_REPLY:
             if (ni < 2 || ns < 2) return short_reply(ints[0], 2, 2, ni, ns);
-            if (engine_hooks.add_style_reply)
-                engine_hooks.add_style_reply(ints[1], strings[0], strings[1]);
-            waiting_reply_add_style = 0;
-            busy_off();
-            return 1;
+            return add_style_answer(ints[1], strings[0], strings[1]);
         case EA_CUSTOMIZER_DIR_ENTRY:
-            if (waiting_reply_dir_entry_add_style) return dispatch_dir_entry(ni, ints, ns, strings);
+            if (waiting_reply_dir_entry_add_style ||
+                skip_of(&waiting_reply_dir_entry_add_style)->stale)
+                return dispatch_dir_entry(ni, ints, ns, strings);
             break;
         default:
             break;

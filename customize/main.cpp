@@ -3,14 +3,8 @@
 #include "appshell.h"
 #include "applink.h"
 #include "aux_class.h"
-#include "dlgutil.h"
-#include "engine_msg.h"
 #include "helpview.h"
-#include "key_store.h"
-#include "romaji_store.h"
-#include "special_rule.h"
 #include "style_catalog.h"
-#include "style_ops.h"
 #include "styledlg.h"
 #include "xlink.h"
 #include "xlink_xt.h"
@@ -58,56 +52,6 @@ void read_app_resources() {
     tezu_users_directory = users_directory;
 }
 
-// The current style's tables: filled from the server's reply, read for the
-// writes at OK, and asked whether they changed.
-void set_key(const char* text) {
-    set_current_sty_key(text);
-}
-void set_romaji(const char* text) {
-    set_current_sty_romaji(text);
-}
-void set_special_rule(const char* value, int length) {
-    set_current_sty_romaji_special_rule(value, length);
-}
-int get_key(char* buffer, int size) {
-    return size >= KEY_TEXT_BUF && get_current_sty_key(buffer) > 0;
-}
-int get_romaji(char* buffer, int size) {
-    return get_current_sty_romaji(buffer, size) > 0;
-}
-int get_special_rule(char* buffer, int size) {
-    return get_current_sty_romaji_special_rule(buffer, size);
-}
-int key_changed() {
-    return StyleSelectKeyCheck();
-}
-int romaji_changed() {
-    return StyleSelectRmjCheck(1);
-}
-int table_message_box(void* parent, const char* text, const char* box_title) {
-    return MessageBox(parent ? static_cast<Widget>(parent) : first_window, text, box_title);
-}
-
-// After overwriting was agreed with an empty catalogue: factory tables, then
-// the current style's where its file can be read.
-void reinit_tables(void* parent) {
-    KeyCustomInitSave(parent, fl_nonlist, sty_sname_key_save, sty_sfname_key_save);
-    InitBaseBox(parent, 0);
-}
-
-void connect_tables() {
-    engine_hooks.set_key = set_key;
-    engine_hooks.set_romaji = set_romaji;
-    engine_hooks.set_special_rule = set_special_rule;
-    engine_hooks.get_key = get_key;
-    engine_hooks.get_romaji = get_romaji;
-    engine_hooks.get_special_rule = get_special_rule;
-    engine_hooks.key_changed = key_changed;
-    engine_hooks.romaji_changed = romaji_changed;
-    key_message_box = table_message_box;
-    style_ops_hooks.reinit_tables = reinit_tables;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -119,7 +63,6 @@ int main(int argc, char** argv) {
                                      fallback_resources, nullptr);
     read_app_resources();
     app_connect();
-    connect_tables();
     Display* display = XtDisplay(first_window);
 
     // 3. Title in compound text; border, title bar and window menu; move only.

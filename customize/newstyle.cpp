@@ -17,9 +17,9 @@ enum {
 
 }  // namespace
 
-int CNewStyleDlg_Ask(void* parent, const char* text) {
+int CNewStyleDlg_Ask(const char* text) {
     const char* t = ResText(3086);  // 上書き保存
-    Widget owner = parent != nullptr ? static_cast<Widget>(parent) : first_window;
+    Widget owner = first_window;
     TezuDlg dlg;
     TezuDlgCreate(&dlg, owner, "IDD_NEWSTYLE", t ? t : "", MIN_WIDTH, HEIGHT, NEW_STYLE_HELP_TOPIC);
     ChangeButtonLabel(dlg.ok, t ? t : "");

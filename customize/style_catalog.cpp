@@ -11,7 +11,6 @@
 #include <cstring>
 #include <string>
 
-#include "engine_msg.h"
 #include "profile.h"
 #include "style_file.h"
 #include "ut_filelib.h"
@@ -136,14 +135,6 @@ void sty_catalog_clear() {
     fl_nonlist = 0;
 }
 
-void CStyleDlg_PrepareData() {
-    pTezuPrivateInifile = inifilename();
-    TezuFolderPath = folderpath(pTezuPrivateInifile);
-    sty_catalog_clear();
-    style_flg = 0;
-    send_awaited(conf_style_info_request, &waiting_reply_conf_style_info);
-}
-
 void sty_slot_key(char* dst, int number) {
     char digits[32];
     cnvNoToZenstr(digits, number);
@@ -184,14 +175,6 @@ void sty_catalog_load(const char* const* values, const int* lens) {
     copy_slots(sty_sname_org, sty_sfname_org);
     copy_current_to_editors();
     sty_nowstyle_idx_org = sty_nowstyle_idx;
-}
-
-void conf_style_info_reply(const char* const* values, const int* lens, void (*follow_up)()) {
-    sty_catalog_load(values, lens);
-    // The next request of the start-up exchange leaves before the list is
-    // redrawn, so that the server works on it meanwhile.
-    if (follow_up) follow_up();
-    if (engine_hooks.style_list_refresh) engine_hooks.style_list_refresh();
 }
 
 void sty_set_current_from_selection() {

@@ -50,9 +50,6 @@ const char* folderpath(const char* path);
 // Empties every slot of the live, saved and reference copies, the current
 // style's copies, the counters and both flags.
 void sty_catalog_clear();
-// Start of a showing: sets the settings path and folder, empties the
-// catalogue, resets style_flg and asks the server for the catalogue.
-void CStyleDlg_PrepareData();
 
 // "スタイル" followed by number in full-width digits; dst holds
 // STY_SLOT_KEY_SIZE bytes.
@@ -64,9 +61,6 @@ void sty_slot_key(char* dst, int number);
 // line on standard error, and the current style is the last entry whose
 // name equals the current name (slot 0 when none does).
 void sty_catalog_load(const char* const* values, const int* lens);
-// The catalogue reply: loads, runs follow_up (may be null), then refreshes
-// the window.
-void conf_style_info_reply(const char* const* values, const int* lens, void (*follow_up)());
 
 // Makes the selected slot the current style: copies all slots to the saved
 // copies and the current slot to the current style's copies.

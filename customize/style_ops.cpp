@@ -7,7 +7,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "engine_msg.h"
 #include "resstr.h"
 #include "style_file.h"
 #include "ut_filelib.h"
@@ -30,11 +29,6 @@ const char kRenameUsed[] = "既存のｽﾀｲﾙ名は設定できません";
 const char kQuestionLabel[] = "スタイル名:    ";
 // Byte length above which the delete question breaks before "削除します。".
 const size_t kDelLineMax = 44;
-
-// The add-style request whose answer is awaited.
-int pending = 0;
-char pending_name[STY_NAME_SIZE];
-char pending_path[STY_PATH_SIZE];
 
 const char* res(int id) {
     const char* t = ResText(id);
@@ -83,10 +77,6 @@ void clear_slot(int slot) {
     memset(sty_sfname[slot], 0, STY_PATH_SIZE);
     memset(sty_sname_save[slot], 0, STY_NAME_SIZE);
     memset(sty_sfname_save[slot], 0, STY_PATH_SIZE);
-}
-
-void busy_on() {
-    if (engine_hooks.busy_on) engine_hooks.busy_on();
 }
 
 }  // namespace
@@ -158,7 +148,7 @@ const char* stya_model_file(int pos) {
     return pos >= 0 && pos < stya_model_count() ? sty_sfname_save[pos] : "";
 }
 
-int stya_add_sub(const char* name, const char* path) {
+int sty_insert_top(const char* name, const char* path) {
     if (sty_sname_ct >= STY_SLOTS || sty_sname_ct < 0) {
         fprintf(stderr, "style %s not added: the catalogue is full\n", name);
         return 0;
@@ -178,50 +168,12 @@ int stya_add_sub(const char* name, const char* path) {
     sty_sname_idx = 0;
     fl_nonlist = 0;
     if (first) {
-        // No style was current: the new one is, and its tables are fetched.
+        // No style was current: the new one is.
         sty_set_current_from_selection();
-        send_awaited(current_sty_key_romaji_request, &waiting_reply_current_sty_key_romaji);
-    } else if (fl_nowstyle) {
-        ++sty_nowstyle_idx;
+        return 2;
     }
+    if (fl_nowstyle) ++sty_nowstyle_idx;
     return 1;
-}
-
-int stya_send_add(const char* name, const char* path, int key_no, int rmj_no) {
-    if (!stya_add_style_request(name, path, stya_model_file(key_no), stya_model_file(rmj_no)))
-        return 0;
-    aut_strlcpy(pending_name, name, sizeof pending_name);
-    aut_strlcpy(pending_path, path, sizeof pending_path);
-    pending = 1;
-    waiting_reply_add_style = 1;
-    busy_on();
-    return 1;
-}
-
-int stya_awaiting() {
-    return pending;
-}
-
-void stya_abandon() {
-    pending = 0;
-}
-
-int stya_add_style_reply(const char* name, const char* path, int status) {
-    if (!pending) {
-        fprintf(stderr, "add-style answer for %s not awaited; ignored\n", path);
-        return STYA_REPLY_IGNORED;
-    }
-    if (strcmp(name, pending_name) != 0 || strcmp(path, pending_path) != 0) {
-        fprintf(stderr, "add-style answer for %s does not answer the request for %s; ignored\n",
-                path, pending_path);
-        return STYA_REPLY_IGNORED;
-    }
-    pending = 0;
-    fl_styadd = 0;
-    if (status != 1 && status != 2) return STYA_REPLY_FAILED;
-    if (!stya_add_sub(name, path)) return STYA_REPLY_FAILED;
-    fl_styadd = 1;
-    return STYA_REPLY_ADDED;
 }
 
 StyOpMessage stya_failure_message(const char* path) {
@@ -240,15 +192,6 @@ void stya_browse_dir(char* dir, size_t size) {
     if (n > size - 1) n = size - 1;
     memcpy(dir, path, n);
     dir[n] = '\0';
-}
-
-int stya_browse_request() {
-    char dir[STY_PATH_SIZE > 4096 ? STY_PATH_SIZE : 4096];
-    stya_browse_dir(dir, sizeof dir);
-    if (!get_dir_entry_request(dir, kPattern)) return 0;
-    waiting_reply_dir_entry_add_style = 1;
-    busy_on();
-    return 1;
 }
 
 int styd_check() {
@@ -317,6 +260,15 @@ StyOpMessage styr_message(int refusal) {
     }
 }
 
+int styr_target_holds(const char* name, const char* path) {
+    return in_catalogue(sty_sname_idx) && strcmp(sty_sname[sty_sname_idx], name) == 0 &&
+           strcmp(sty_sfname[sty_sname_idx], path) == 0;
+}
+
+StyOpMessage styr_gone_message() {
+    return {kRenameTitle, res(3032)};
+}
+
 void styr_rename(const char* name) {
     int sel = sty_sname_idx;
     if (!in_catalogue(sel)) return;
@@ -343,24 +295,24 @@ void CNewStyleDlg_Text(char* text, size_t size) {
              res(3087));
 }
 
-int CNewStyleDlg_CNewStyleDlg(void* parent) {
+int CNewStyleDlg_CNewStyleDlg() {
     if (!style_ops_hooks.ask_overwrite) {
         fprintf(stderr, "no dialog to ask whether a shipped style may be overwritten\n");
         return 0;
     }
     char text[512];
     CNewStyleDlg_Text(text, sizeof text);
-    if (style_ops_hooks.ask_overwrite(parent, text) != 1) return 0;
+    if (style_ops_hooks.ask_overwrite(text) != 1) return 0;
     if (fl_nonlist) {
         fl_nonlist = 0;
         fl_nowstyle = 1;
-        if (style_ops_hooks.reinit_tables) style_ops_hooks.reinit_tables(parent);
+        if (style_ops_hooks.reinit_tables) style_ops_hooks.reinit_tables();
     }
     return 1;
 }
 
-int CKeyMainDlg_KeyEndCheck(void* parent) {
+int CKeyMainDlg_KeyEndCheck() {
     const char* path = in_catalogue(sty_nowstyle_idx) ? sty_sfname[sty_nowstyle_idx] : "";
     if (!IsStdStyleFile(fl_nonlist, TezuFolderPath, path)) return 1;
-    return CNewStyleDlg_CNewStyleDlg(parent);
+    return CNewStyleDlg_CNewStyleDlg();
 }

@@ -54,26 +54,12 @@ const char* stya_model_file(int pos);
 
 // Inserts (name, path) at the top: every slot moves down one (live and
 // saved copies), the current index follows its style, slot 0 becomes the
-// selected one. The first style of an empty catalogue becomes the current
-// style and its tables are asked for. Returns 1, or 0 (nothing changed, a
-// line on standard error) when the catalogue is full or a value does not fit.
-int stya_add_sub(const char* name, const char* path);
+// selected one; the first style of an empty catalogue becomes the current
+// style. Returns 2 for that first style, 1 for any other, or 0 (nothing
+// changed, a line on standard error) when the catalogue is full or a value
+// does not fit.
+int sty_insert_top(const char* name, const char* path);
 
-// Sends the add-style request for (name, path) with the chosen models, marks
-// the answer awaited and turns the busy cursor on. Returns 1 when it went out.
-int stya_send_add(const char* name, const char* path, int key_no, int rmj_no);
-// 1 while the answer to the request sent by stya_send_add is outstanding.
-int stya_awaiting();
-// The dialog that asked went away: a later answer is not for anyone.
-void stya_abandon();
-
-enum {
-    STYA_REPLY_IGNORED = -1,  // not awaited, or not the answer to our request
-    STYA_REPLY_FAILED = 0,    // the server made no file, or it cannot be listed
-    STYA_REPLY_ADDED = 1,     // inserted: refresh the list and close the dialog
-};
-// Answer to the add-style request: status 1 or 2 inserts (name, path).
-int stya_add_style_reply(const char* name, const char* path, int status);
 // Why the server made no style file at path: the file is there already, or
 // it could not be made.
 StyOpMessage stya_failure_message(const char* path);
@@ -81,10 +67,6 @@ StyOpMessage stya_failure_message(const char* path);
 // Folder the browse button lists: the current style file's folder, or
 // TezuFolderPath when there is no current style or its path has no "/".
 void stya_browse_dir(char* dir, size_t size);
-// Asks the server for the "*.sty" names of that folder; marks the listing
-// awaited and turns the busy cursor on. Returns 1 when the request went out.
-int stya_browse_request();
-
 // Delete. 0 when the selected style may be deleted, else the refusal: the
 // selected style is the current style.
 enum { STYD_OK = 0, STYD_CURRENT = 1, STYD_NONE = 2 };
@@ -105,19 +87,24 @@ enum { STYR_OK = 0, STYR_NAME_EMPTY = 1, STYR_NAME_LONG = 2, STYR_NAME_USED = 3 
 // ignoring ASCII letter case is in use; the selected slot's own is not.
 int styr_check(const char* name);
 StyOpMessage styr_message(int refusal);
+// The selected slot still holds the style (name, path) the rename dialog
+// was opened on; a catalogue reloaded meanwhile may have moved it.
+int styr_target_holds(const char* name, const char* path);
+StyOpMessage styr_gone_message();
 // Stores name into the selected slot (live and saved) and, for the current
 // style, into the current style's name and the editors' copies.
 void styr_rename(const char* name);
 // Last component of path (after its last "/"), into out of size bytes.
 void sty_file_component(const char* path, char* out, size_t size);
 
-// The shipped-style question. The dialog itself is the window layer's.
+// The shipped-style question. The dialog itself is the window layer's;
+// both hooks are filled in app_connect.
 struct StyleOpsHooks {
-    // Asks text; returns 1 for "上書き保存", 0 for "取消し".
-    int (*ask_overwrite)(void* parent, const char* text);
-    // Factory key and romaji tables, then the current style's where its
-    // file can be read.
-    void (*reinit_tables)(void* parent);
+    // Question dialog: asks text; returns 1 for "上書き保存", 0 for "取消し".
+    int (*ask_overwrite)(const char* text);
+    // Table stores: factory key and romaji tables, then the current style's
+    // where its file can be read.
+    void (*reinit_tables)();
 };
 extern StyleOpsHooks style_ops_hooks;
 
@@ -127,7 +114,7 @@ void CNewStyleDlg_Text(char* text, size_t size);
 // Asks the question: 1 overwrite, 0 not (also without a dialog to ask with).
 // Overwriting with an empty catalogue leaves its no-list state and
 // reinitialises the tables.
-int CNewStyleDlg_CNewStyleDlg(void* parent);
+int CNewStyleDlg_CNewStyleDlg();
 // At an editor's 了解 with changes: 1 when the editor may close (the current
 // style is not shipped, or overwriting was agreed), 0 when it stays open.
-int CKeyMainDlg_KeyEndCheck(void* parent);
+int CKeyMainDlg_KeyEndCheck();

@@ -146,22 +146,6 @@ void refuse(const StyOpMessage& m) {
     MessageBox(dlg.board, m.text, m.title);
 }
 
-void add_style_answer(int result, const char* name, const char* path) {
-    int reply = stya_add_style_reply(name, path, result);
-    if (reply == STYA_REPLY_FAILED) refuse(stya_failure_message(path));
-    if (reply != STYA_REPLY_ADDED) return;
-    stya_lbox_add();
-    TezuDlgEnd(&dlg, 1);
-}
-
-void dir_listing(int n, const char* const* names) {
-    if (!add_open || IDC_REMOTE_FILE == nullptr) {
-        fprintf(stderr, "directory listing arrived with no add dialog open; ignored\n");
-        return;
-    }
-    OpenRemoteFilerDialog(IDC_REMOTE_FILE, IDC_EDIT_STYLEFILE, REMOTE_FILE_STYLE, n, names);
-}
-
 void build() {
     Widget parent = ID_STYLE_DLG != nullptr ? ID_STYLE_DLG : first_window;
     TezuDlgCreate(&dlg, parent, "IDD_STYLE_ADD", res(3050), WIDTH, HEIGHT, STYLE_ADD_HELP_TOPIC);
@@ -240,27 +224,21 @@ int stya_style_add(Widget) {
         return 0;
     }
     fl_styadd = 1;
-    stya_lbox_add();
     return 1;
 }
 
-void stya_lbox_add() {
-    if (IDC_LIST_STYLE != nullptr) {
-        sty_sname_idx = 0;
-        sty_init_disp(IDC_LIST_STYLE);
-        CStyleDlg_UpdateButtons();
-    }
-    fl_styadd = 0;
-    CStyleDlg_StyleDisp();
+void CStyleAddDlg_OnAnswer(int outcome, const char*, const char* path) {
+    if (!add_open) return;
+    if (outcome == STYA_REPLY_FAILED) refuse(stya_failure_message(path));
+    if (outcome == STYA_REPLY_ADDED) TezuDlgEnd(&dlg, 1);
 }
 
-void StyleOpsDlg_Connect() {
-    style_dlg_entries.add = CStyleAddDlg_CStyleAddDlg;
-    style_dlg_entries.del = StyleSelectDel;
-    style_dlg_entries.rename = CChgNameDlg_CChgNameDlg;
-    engine_hooks.add_style_reply = add_style_answer;
-    engine_hooks.dir_entry_reply = dir_listing;
-    style_ops_hooks.ask_overwrite = CNewStyleDlg_Ask;
+void CStyleAddDlg_OnListing(int n, const char* const* names) {
+    if (!add_open || IDC_REMOTE_FILE == nullptr) {
+        fprintf(stderr, "directory listing arrived with no add dialog open; ignored\n");
+        return;
+    }
+    OpenRemoteFilerDialog(IDC_REMOTE_FILE, IDC_EDIT_STYLEFILE, REMOTE_FILE_STYLE, n, names);
 }
 
 void StyleOpsDlg_EndAll() {

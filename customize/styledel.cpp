@@ -34,7 +34,5 @@ int StyleSelectDel(Widget list) {
         return 0;
 
     styd_style_del();
-    sty_init_disp(list);
-    CStyleDlg_UpdateButtons();
     return 1;
 }

@@ -8,6 +8,7 @@
 #include "helpview.h"
 #include "resstr.h"
 #include "style_catalog.h"
+#include "style_ops.h"
 
 #include <Xm/BulletinB.h>
 #include <Xm/Frame.h>
@@ -104,16 +105,6 @@ void list_button_pressed(Widget, XtPointer, XEvent* event, Boolean*) {
     XtManageChild(IDM_STYLE_POPUP);
 }
 
-// The item of slot written anew in place.
-void rewrite_item(int slot) {
-    if (slot < 0 || slot >= sty_sname_ct) return;
-    char text[STY_ITEM_SIZE];
-    sty_item_text(slot, text);
-    XmString s = XmStringCreateLocalized(text);
-    XmListReplaceItemsPos(IDC_LIST_STYLE, &s, 1, slot + 1);
-    XmStringFree(s);
-}
-
 int tables_changed() {
     int key = engine_hooks.key_changed && engine_hooks.key_changed();
     int romaji = engine_hooks.romaji_changed && engine_hooks.romaji_changed();
@@ -128,21 +119,7 @@ void run_customizer(int flag, int (*window)()) {
         XmListSelectPos(IDC_LIST_STYLE, sty_nowstyle_idx + 1, True);
     window();
     style_flg = 0;
-    CStyleDlg_StyleDisp();
-}
-
-void window_busy_on() {
-    busy_on();
-    CStyleDlg_UpdateButtons();
-}
-
-void window_busy_off() {
-    busy_off();
-    CStyleDlg_UpdateButtons();
-}
-
-void window_refresh() {
-    StyleSelectInit(ID_STYLE_DLG);
+    CStyleDlg_Refresh();
 }
 
 }  // namespace
@@ -215,17 +192,26 @@ void CStyleDlg_onInitDialog() {
     CStyleDlg_UpdateButtons();
 }
 
-void CStyleDlg_ConnectEngine() {
-    engine_hooks.busy_on = window_busy_on;
-    engine_hooks.busy_off = window_busy_off;
-    engine_hooks.style_list_refresh = window_refresh;
+void CStyleDlg_BusyOn() {
+    busy_on();
+    CStyleDlg_UpdateButtons();
+}
+
+void CStyleDlg_BusyOff() {
+    busy_off();
+    CStyleDlg_UpdateButtons();
+}
+
+void CStyleDlg_Refresh() {
+    fl_styadd = 0;
+    StyleSelectInit(ID_STYLE_DLG);
 }
 
 void CStyleDlg_CStyleDlg() {
     showing++;
     CStyleDlg_PrepareData();
     // The list shows the previous showing's styles until the reply: empty it.
-    StyleSelectInit(ID_STYLE_DLG);
+    CStyleDlg_Refresh();
 }
 
 int CStyleDlg_Start(int im, int ic) {
@@ -273,19 +259,17 @@ void CStyleDlg_StyleDisp() {
 void CStyleDlg_UpdateButtons() {
     if (ID_STYLE_DLG == nullptr) return;
     const StyleDlgEntries& e = style_dlg_entries;
-    int can_select = sty_can_select();
-    XtSetSensitive(ID_BUTTON_STYLE_SEL, can_select ? True : False);
-    XtSetSensitive(ID_BUTTON_STYLE_DEL, can_select && e.del ? True : False);
-    XtSetSensitive(ID_BUTTON_CHGNAME, can_select && e.rename ? True : False);
-    XtSetSensitive(ID_BUTTON_STYLE_ADD, sty_can_add() && e.add ? True : False);
-    // Until the current style's tables have arrived, the tables in memory
-    // belong to another style: no customizer may edit them.
-    int tables = !waiting_reply_conf_style_info && !waiting_reply_current_sty_key_romaji;
-    XtSetSensitive(IDC_BTKEY, tables && e.key ? True : False);
-    XtSetSensitive(IDC_BTROMA, tables && e.romaji ? True : False);
+    StyleButtonRules r = sty_button_rules();
+    XtSetSensitive(ID_BUTTON_STYLE_SEL, r.select ? True : False);
+    XtSetSensitive(ID_BUTTON_STYLE_DEL, r.del && e.del ? True : False);
+    XtSetSensitive(ID_BUTTON_CHGNAME, r.rename && e.rename ? True : False);
+    XtSetSensitive(ID_BUTTON_STYLE_ADD, r.add && e.add ? True : False);
+    XtSetSensitive(IDC_BTKEY, r.key && e.key ? True : False);
+    XtSetSensitive(IDC_BTROMA, r.romaji && e.romaji ? True : False);
 }
 
 void CStyleDlg_OnSelect() {
+    if (!sty_button_rules().select) return;
     if (sty_sname_idx < 0 || sty_sname_idx >= sty_sname_ct) return;
     if (sty_sname_idx == sty_nowstyle_idx) return;
     CStyleDlg_StyleSelect();
@@ -301,32 +285,28 @@ int CStyleDlg_StyleSelect() {
         if (asked_in != showing || sty_sname_idx < 0 || sty_sname_idx >= sty_sname_ct)
             return 0;  // the catalogue was replaced meanwhile
     }
-    int old = sty_nowstyle_idx;
     sty_set_current_from_selection();
-    rewrite_item(old);
-    rewrite_item(sty_nowstyle_idx);
-    XmListSelectPos(IDC_LIST_STYLE, sty_nowstyle_idx + 1, False);
-    send_awaited(current_sty_key_romaji_request, &waiting_reply_current_sty_key_romaji);
-    CStyleDlg_UpdateButtons();
+    request_current_tables();
+    CStyleDlg_Refresh();
     return 1;
 }
 
 void CStyleDlg_OnAdd() {
     if (style_dlg_entries.add == nullptr) return;
     style_dlg_entries.add();
-    CStyleDlg_StyleDisp();
+    CStyleDlg_Refresh();
 }
 
 void CStyleDlg_OnDel() {
     if (style_dlg_entries.del == nullptr) return;
     style_dlg_entries.del(IDC_LIST_STYLE);
-    CStyleDlg_StyleDisp();
+    CStyleDlg_Refresh();
 }
 
 void CStyleDlg_OnButtonChgname() {
     if (style_dlg_entries.rename == nullptr) return;
     style_dlg_entries.rename();
-    CStyleDlg_StyleDisp();
+    CStyleDlg_Refresh();
 }
 
 void CStyleDlg_OnBtkey() {

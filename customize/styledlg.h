@@ -35,8 +35,12 @@ extern StyleDlgEntries style_dlg_entries;
 
 // Builds the whole window, hidden, as the child of first_window (once).
 void CStyleDlg_onInitDialog();
-// Connects the window to the engine messages: busy cursor and list refresh.
-void CStyleDlg_ConnectEngine();
+// Busy cursor on or off; the buttons follow the awaited requests.
+void CStyleDlg_BusyOn();
+void CStyleDlg_BusyOff();
+// The one redraw of the window after any change of the catalogue (the
+// selection included): buttons, then the list.
+void CStyleDlg_Refresh();
 
 // Start of a showing: fresh catalogue request, busy cursor, empty list.
 void CStyleDlg_CStyleDlg();

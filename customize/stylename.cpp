@@ -10,6 +10,7 @@
 
 #include <Xm/List.h>
 #include <Xm/TextF.h>
+#include <cstring>
 
 Widget IDC_EDIT_NAME = nullptr;
 Widget IDC_EDIT_FILE = nullptr;
@@ -26,6 +27,9 @@ enum {
 
 TezuDlg dlg;
 bool chg_open = false;
+// The style the dialog was opened on.
+char target_name[STY_NAME_SIZE];
+char target_path[STY_PATH_SIZE];
 
 const char* res(int id) {
     const char* t = ResText(id);
@@ -34,17 +38,6 @@ const char* res(int id) {
 
 int ok_check(TezuDlg*) {
     return CChgNameDlg_OnOK();
-}
-
-// The selected item written anew with its marker, and selected again.
-void rewrite_selected() {
-    if (IDC_LIST_STYLE == nullptr || sty_sname_idx < 0 || sty_sname_idx >= sty_sname_ct) return;
-    char text[STY_ITEM_SIZE];
-    sty_item_text(sty_sname_idx, text);
-    XmString s = XmStringCreateLocalized(text);
-    XmListReplaceItemsPos(IDC_LIST_STYLE, &s, 1, sty_sname_idx + 1);
-    XmStringFree(s);
-    XmListSelectPos(IDC_LIST_STYLE, sty_sname_idx + 1, False);
 }
 
 }  // namespace
@@ -62,6 +55,8 @@ int CChgNameDlg_CChgNameDlg() {
     XtVaSetValues(IDC_EDIT_FILE, XmNeditable, False, XmNcursorPositionVisible, False,
                   XmNtraversalOn, False, nullptr);
 
+    memcpy(target_name, sty_sname[sty_sname_idx], sizeof target_name);
+    memcpy(target_path, sty_sfname[sty_sname_idx], sizeof target_path);
     char file[STY_PATH_SIZE];
     sty_file_component(sty_sfname[sty_sname_idx], file, sizeof file);
     SetDlgItemText(IDC_EDIT_NAME, sty_sname[sty_sname_idx]);
@@ -75,6 +70,13 @@ int CChgNameDlg_CChgNameDlg() {
 }
 
 int CChgNameDlg_OnOK() {
+    if (!styr_target_holds(target_name, target_path)) {
+        // The catalogue was reloaded while the dialog was open.
+        StyOpMessage m = styr_gone_message();
+        MessageBox(dlg.board, m.text, m.title);
+        TezuDlgEnd(&dlg, 0);
+        return 0;
+    }
     char name[STY_NAME_SIZE];
     int len = TezuDlgGetText(IDC_EDIT_NAME, name, sizeof name);
     int refusal = styr_check(len < 0 ? nullptr : name);
@@ -84,7 +86,6 @@ int CChgNameDlg_OnOK() {
         return 0;
     }
     styr_rename(name);
-    rewrite_selected();
     return 1;
 }
 

@@ -30,8 +30,10 @@ int CStyleAddDlg_CStyleAddDlg();
 // Its 了解: 1 added, 0 refused with a message, -1 request sent and the
 // answer pending (also while an earlier answer is still pending).
 int stya_style_add(Widget window);
-// The list after an insertion: rebuilt, first item selected, buttons.
-void stya_lbox_add();
+// The add-style answer (STYA_REPLY_ADDED closes the dialog, a failure says
+// why) and the browse listing, while the dialog is open.
+void CStyleAddDlg_OnAnswer(int outcome, const char* name, const char* path);
+void CStyleAddDlg_OnListing(int n, const char* const* names);
 
 // "削除": asks, then deletes the selected style. 1 when it was deleted.
 int StyleSelectDel(Widget list);
@@ -44,11 +46,8 @@ int CChgNameDlg_OnOK();
 void CChgNameDlg_EndOpen();
 
 // The shipped-style question dialog: 1 for "上書き保存", 0 for "取消し".
-int CNewStyleDlg_Ask(void* parent, const char* text);
+int CNewStyleDlg_Ask(const char* text);
 
-// Plugs the dialogs into the style list window's buttons and the engine's
-// add-style and directory answers.
-void StyleOpsDlg_Connect();
 // A new showing or the end of one: open style dialogs close as cancelled
 // (a message box up over one is answered first, so its wait ends), an
 // awaited add-style answer is no longer wanted.

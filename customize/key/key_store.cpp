@@ -20,7 +20,7 @@ FKEYASSIGNDATA fkeyassigndata_base[KEY_TABLE_MAX];
 char key_sty_name[KEY_STY_NAME_BUF];
 char key_sty_path[KEY_STY_PATH_BUF];
 
-int (*key_message_box)(void* parent, const char* text, const char* title) = nullptr;
+int key_store_last_error = KEY_STORE_OK;
 void* (*key_text_alloc)(size_t size) = std::malloc;
 
 namespace {
@@ -38,18 +38,6 @@ void CopyName(char* dst, const char* src, size_t size) {
     if (n >= size) n = size - 1;
     std::memmove(dst, src, n);
     dst[n] = '\0';
-}
-
-void ShowNoMemory(void* parent) {
-    const char* text = ResText(IDS_NO_MEMORY);
-    const char* title = ResText(IDS_KEY_CUSTOMIZE);
-    if (!text) text = "out of memory";
-    if (!title) title = "";
-    if (key_message_box) {
-        key_message_box(parent, text, title);
-    } else {
-        std::fprintf(stderr, "key table: out of memory\n");
-    }
 }
 
 void SetAllCopies(const FKEYINDEX* index, const FKEYASSIGNDATA* records) {
@@ -106,8 +94,20 @@ int get_current_sty_key(char* buf) {
     return get_current_sty_key_main(&fkeyindex, fkeyassigndata, buf);
 }
 
-int ReadKeyTbl3ex(void* parent, FKEYINDEX* index, FKEYASSIGNDATA* records, int exist_only,
-                  const char* name, const char* path) {
+const char* key_store_error_title() {
+    const char* title = ResText(IDS_KEY_CUSTOMIZE);
+    return title ? title : "";
+}
+
+const char* key_store_error_text(int error) {
+    if (error != KEY_STORE_NO_MEMORY) return "";
+    const char* text = ResText(IDS_NO_MEMORY);
+    return text ? text : "out of memory";
+}
+
+int ReadKeyTbl3ex(FKEYINDEX* index, FKEYASSIGNDATA* records, int exist_only, const char* name,
+                  const char* path) {
+    key_store_last_error = KEY_STORE_OK;
     CopyName(key_sty_name, name, sizeof(key_sty_name));
     CopyName(key_sty_path, path, sizeof(key_sty_path));
     if (!path || find_file(path) != 0) return 0;
@@ -116,7 +116,7 @@ int ReadKeyTbl3ex(void* parent, FKEYINDEX* index, FKEYASSIGNDATA* records, int e
 
     char* text = static_cast<char*>(key_text_alloc(KEY_TEXT_BUF));
     if (!text) {
-        ShowNoMemory(parent);
+        key_store_last_error = KEY_STORE_NO_MEMORY;
         return 0;
     }
     int ok = 0;
@@ -130,7 +130,8 @@ int ReadKeyTbl3ex(void* parent, FKEYINDEX* index, FKEYASSIGNDATA* records, int e
     return ok;
 }
 
-int KeyCustomInitSave(void* parent, int nonlist, const char* name, const char* path) {
+int KeyCustomInitSave(int nonlist, const char* name, const char* path) {
+    key_store_last_error = KEY_STORE_OK;
     SetAllCopiesDefault();
     if (nonlist) return 0;
     // Read once into scratch so that a malformed entry leaves the default
@@ -138,7 +139,7 @@ int KeyCustomInitSave(void* parent, int nonlist, const char* name, const char* p
     static FKEYINDEX index;
     static FKEYASSIGNDATA records[KEY_TABLE_MAX];
     KeyTableSetDefault(&index, records);
-    if (!ReadKeyTbl3ex(parent, &index, records, 0, name, path)) return 0;
+    if (!ReadKeyTbl3ex(&index, records, 0, name, path)) return 0;
     SetAllCopies(&index, records);
     return 1;
 }

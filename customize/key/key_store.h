@@ -28,9 +28,13 @@ extern FKEYASSIGNDATA fkeyassigndata_base[KEY_TABLE_MAX];
 extern char key_sty_name[KEY_STY_NAME_BUF];
 extern char key_sty_path[KEY_STY_PATH_BUF];
 
-// Shows a one-button message box (text, title); filled in by the dialog
-// layer. While unset, the message goes to standard error.
-extern int (*key_message_box)(void* parent, const char* text, const char* title);
+// Why the last ReadKeyTbl3ex or KeyCustomInitSave failed, for the window
+// that shows it: KEY_STORE_OK or KEY_STORE_NO_MEMORY.
+enum { KEY_STORE_OK = 0, KEY_STORE_NO_MEMORY = 1 };
+extern int key_store_last_error;
+// Title and text of the message for a key_store_last_error value.
+const char* key_store_error_title();
+const char* key_store_error_text(int error);
 // Allocates the text buffer of ReadKeyTbl3ex; replaceable to exercise the
 // out-of-memory path.
 extern void* (*key_text_alloc)(size_t size);
@@ -53,15 +57,15 @@ int get_current_sty_key(char* buf);
 // a style file of this version or has no key entry (the table is untouched);
 // otherwise the table is zeroed and the entry parsed into it (1 on success,
 // 0 with the partial result left when the text is malformed). Out of memory
-// shows message 3006 and gives 0.
-int ReadKeyTbl3ex(void* parent, FKEYINDEX* index, FKEYASSIGNDATA* records, int exist_only,
-                  const char* name, const char* path);
+// gives 0 with key_store_last_error KEY_STORE_NO_MEMORY.
+int ReadKeyTbl3ex(FKEYINDEX* index, FKEYASSIGNDATA* records, int exist_only, const char* name,
+                  const char* path);
 
 // Loads the key tables of the style being taken up: the default table into
 // all three copies, then, unless the catalogue is empty (nonlist), the
 // style's key entry. A style without a usable entry keeps the default table.
 // Returns 1 when the style's entry was read.
-int KeyCustomInitSave(void* parent, int nonlist, const char* name, const char* path);
+int KeyCustomInitSave(int nonlist, const char* name, const char* path);
 
 // 1 when the working table differs from the base table.
 int StyleSelectKeyCheck();

@@ -98,12 +98,10 @@ def case_choose(s):
 def case_ok_after_change(s):
     s.start()
     styles, _ = s.catalogue()
-    factory = s.profile("tezu12.sty")[SEC_CUSTOM]
-    # The chosen style's tables are missing on disk: the customizer falls back
-    # to its defaults, which OK must write there.
     chosen_name, chosen = styles[1]
-    s.set_entry(os.path.basename(chosen), SEC_CUSTOM, KEY_KEY, "")
-    s.set_entry(os.path.basename(chosen), SEC_CUSTOM, KEY_ROMAJI, "")
+    # The chosen style's tables, told apart from every other style's.
+    s.set_entry(os.path.basename(chosen), SEC_CUSTOM, KEY_SHIFT, "する")
+    own = s.profile(os.path.basename(chosen))[SEC_CUSTOM]
     before = s.snapshot()
 
     since = len(s.log())
@@ -132,25 +130,52 @@ def case_ok_after_change(s):
     check(romaji_write[1:3] == [SEC_CUSTOM, KEY_ROMAJI] and romaji_write[4] == KEY_SHIFT,
           "romaji write %s" % romaji_write[1:])
 
-    # What reached the disk.
+    # What reached the disk: the chosen style's own tables, as they were read.
     after_styles, after_current = s.catalogue()
     check(after_current == chosen_name, "settings file's current style is %s" % after_current)
     check(after_styles == styles, "catalogue on disk changed: %s" % after_styles)
     tables = s.profile(os.path.basename(chosen))[SEC_CUSTOM]
-    check(tables.get(KEY_KEY) == key_write[3] == factory[KEY_KEY],
-          "key table on disk is not the default table the customizer wrote")
-    check(tables.get(KEY_ROMAJI) == romaji_write[3] == factory[KEY_ROMAJI]
-          and tables.get(KEY_SHIFT) == romaji_write[5] == factory[KEY_SHIFT],
-          "romaji table on disk is not the default table the customizer wrote")
+    check(tables.get(KEY_KEY) == key_write[3] == own[KEY_KEY],
+          "key table on disk is not the style's own table")
+    check(tables.get(KEY_ROMAJI) == romaji_write[3] == own[KEY_ROMAJI]
+          and tables.get(KEY_SHIFT) == romaji_write[5] == own[KEY_SHIFT] == "する",
+          "romaji table on disk is not the style's own table")
     after = s.snapshot()
     touched = sorted(n for n in after if after[n] != before.get(n))
-    check(touched == sorted([SETTINGS, os.path.basename(chosen)]), "files changed: %s" % touched)
+    check(set(touched) <= {SETTINGS, os.path.basename(chosen)} and SETTINGS in touched,
+          "files changed: %s" % touched)
 
     # The next start shows what is on disk now.
     since = s.restart()
     table_request(s, since, chosen)
     check_marker(s, 1, len(styles))
     s.shot("second-start")
+
+
+def case_ok_keeps_unread_tables(s):
+    s.start()
+    styles, _ = s.catalogue()
+    # The chosen style's tables cannot be read: the customizer shows its
+    # defaults, and OK after another change must not write them over the style.
+    chosen_name, chosen = styles[1]
+    s.set_entry(os.path.basename(chosen), SEC_CUSTOM, KEY_KEY, "")
+    s.set_entry(os.path.basename(chosen), SEC_CUSTOM, KEY_ROMAJI, "")
+    before = s.snapshot()
+
+    since = len(s.log())
+    s.click(s.main(), s.row(MAIN_ROW0, 1), count=2)
+    table_request(s, since, chosen)
+    sent = close_with(s, "ok")
+
+    conf = s.path(SETTINGS)
+    expected = [([WRITE, 31], conf), ([WRITE, 0], conf), ([CLOSE], None)]
+    got = [(m["ints"], m["strings"][0] if m["strings"] else None) for m in sent]
+    check(got == expected, "OK sent %s,\nexpected %s" % (got, expected))
+    after = s.snapshot()
+    check(after[os.path.basename(chosen)] == before[os.path.basename(chosen)],
+          "the style whose tables were not read was changed")
+    _, after_current = s.catalogue()
+    check(after_current == chosen_name, "settings file's current style is %s" % after_current)
 
 
 def case_ok_unchanged(s):
@@ -225,10 +250,11 @@ def case_outside_path(s):
     check(reply["strings"][2:] == ["", "", ""], "file reached through .. read")
     s.shot("outside-chosen")
 
-    # OK writes the tables of the current style: refused too.
-    since = len(s.log())
-    close_with(s, "ok")
-    refused(since, s.outside[1], WRITE)
+    # OK writes the settings file only: the tables of the current style were
+    # never read, so nothing is written to the file outside.
+    sent = close_with(s, "ok")
+    check(all(not m["strings"] or m["strings"][0] != s.outside[1] for m in sent),
+          "a write for the file outside was sent: %s" % ints_of(sent))
     with open(s.outside[0], "rb") as f:
         check(f.read() == outside_bytes, "the file outside the user's folder was changed")
     _, current = s.catalogue()
@@ -239,6 +265,7 @@ CASES = {
     "start": case_start,
     "choose": case_choose,
     "ok_after_change": case_ok_after_change,
+    "ok_keeps_unread_tables": case_ok_keeps_unread_tables,
     "ok_unchanged": case_ok_unchanged,
     "cancel_after_change": case_cancel_after_change,
     "outside_path": (case_outside_path, seed_outside),

@@ -6,6 +6,8 @@
 
 #include "appshell.h"
 #include "style_catalog.h"
+#include "applink.h"
+#include "engine_msg.h"
 #include "styledlg.h"
 
 #include <Xm/List.h>
@@ -42,7 +44,15 @@ inline void ui_build_style_window() {
     if (built) return;
     tezu_users_directory = "/nonexistent/users";
     CStyleDlg_onInitDialog();
-    CStyleDlg_ConnectEngine();
+    app_connect();
+    // Tests give the window fake tables where they need them.
+    EngineHooks window_only = {};
+    window_only.busy_on = engine_hooks.busy_on;
+    window_only.busy_off = engine_hooks.busy_off;
+    window_only.style_list_refresh = engine_hooks.style_list_refresh;
+    window_only.add_style_reply = engine_hooks.add_style_reply;
+    window_only.dir_entry_reply = engine_hooks.dir_entry_reply;
+    engine_hooks = window_only;
     XtRealizeWidget(first_window);
     built = true;
 }

@@ -118,7 +118,13 @@ protected:
     void SetUp() override {
         UI_REQUIRE();
         ui_build_style_window();
-        StyleOpsDlg_Connect();
+        // The style operation dialogs as the program wires them.
+        style_dlg_entries.add = CStyleAddDlg_CStyleAddDlg;
+        style_dlg_entries.del = StyleSelectDel;
+        style_dlg_entries.rename = CChgNameDlg_CChgNameDlg;
+        engine_hooks.add_style_reply = CStyleAddDlg_OnAnswer;
+        engine_hooks.dir_entry_reply = CStyleAddDlg_OnListing;
+        style_ops_hooks.ask_overwrite = CNewStyleDlg_Ask;
         engine_hooks.send = fake_send;
         sent.clear();
     }
@@ -352,6 +358,10 @@ TEST_F(StyleOpsUi, AddRefusalsKeepTheDialogOpen) {
 // answer; a failed answer keeps the dialog; a good one inserts at the top.
 TEST_F(StyleOpsUi, AddNewStyleFollowsTheServersAnswer) {
     load("B", {"A", "B"});
+    // An earlier add whose dialog went away: its answer comes first.
+    ASSERT_EQ(stya_send_add("Other", "/x/other.sty", 0, 0), 1);
+    stya_abandon();
+    sent.clear();
     size_t sent_after_ok = 0, sent_after_second_ok = 0;
     bool busy_while_waiting = false, open_after_failure = false, open_after_stray = false;
     Widget board = nullptr;
@@ -372,7 +382,7 @@ TEST_F(StyleOpsUi, AddNewStyleFollowsTheServersAnswer) {
             return true;
         },
         [&] {
-            reply({2307, 1}, {"Other", "/x/other.sty"});  // not our request
+            reply({2307, 1}, {"Other", "/x/other.sty"});  // the earlier request's
             open_after_stray = add_board() != nullptr;
             board = add_board();
             // The failure opens a box; deliver it from its own timer so the
@@ -762,6 +772,57 @@ TEST_F(StyleOpsUi, RenameRefusesNamesInUseIgnoringCase) {
     EXPECT_EQ(std::string(sty_sfname[2]), file("Gamma")) << "the file keeps its name";
 }
 
+// A catalogue reloaded while the rename dialog is open moved its style: OK
+// renames nothing and says so.
+TEST_F(StyleOpsUi, RenameOfAStyleMovedByAReloadChangesNothing) {
+    load("B", {"A", "B", "C"});
+    select(3);
+    Widget board = nullptr;
+    Box gone;
+    UiScript script({
+        [&] {
+            board = find("*IDD_CHGNAME");
+            if (board == nullptr || !XtIsRealized(board)) return false;
+            // A late catalogue: C is now the first style, slot 3 holds B.
+            send_awaited(conf_style_info_request, &waiting_reply_conf_style_info);
+            std::vector<std::string> strs = {pTezuPrivateInifile, "スタイル", "B"};
+            for (const char* n : {"C", "A", "B"}) strs.push_back(std::string(n) + "," + file(n));
+            strs.resize(3 + STY_SLOTS);
+            reply({2305, 0, 1}, strs);
+            SetDlgItemText(chg("IDC_EDIT_NAME"), "New");
+            ui_press(chg("IDOK"));
+            return true;
+        },
+        answer_box(&board, &gone),
+    });
+    script.start();
+    ui_press(find("*ID_BUTTON_CHGNAME"));
+    ASSERT_TRUE(script.finished());
+    EXPECT_EQ(gone.title, "ｽﾀｲﾙ名の変更");
+    EXPECT_EQ(gone.text, "スタイルを選択してください");
+    EXPECT_EQ(find("*IDD_CHGNAME"), nullptr);
+    EXPECT_EQ(items(), (std::vector<std::string>{"   C", "   A", " * B"}));
+}
+
+// The window is shown before the catalogue arrives: until it has, nothing may
+// act on the empty catalogue in memory, and OK writes nothing.
+TEST_F(StyleOpsUi, NothingActsOnTheCatalogueBeforeItArrives) {
+    CStyleDlg_Start(7, 9);
+    sent.clear();
+    for (const char* name : {"*ID_BUTTON_STYLE_SEL", "*ID_BUTTON_STYLE_ADD", "*ID_BUTTON_STYLE_DEL",
+                             "*ID_BUTTON_CHGNAME", "*IDC_BTKEY"})
+        EXPECT_FALSE(XtIsSensitive(find(name))) << name;
+    ui_press(find("*ID_STYLE_DLG.IDOK"));
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].ints, (std::vector<int>{0}));
+
+    std::vector<std::string> strs = {pTezuPrivateInifile, "スタイル", "A", "A,/u/a.sty"};
+    strs.resize(3 + STY_SLOTS);
+    reply({2305, 0, 1}, strs);
+    for (const char* name : {"*ID_BUTTON_STYLE_SEL", "*ID_BUTTON_STYLE_ADD"})
+        EXPECT_TRUE(XtIsSensitive(find(name))) << name;
+}
+
 TEST_F(StyleOpsUi, RenamingTheCurrentStyleKeepsItsMark) {
     load("B", {"A", "B"});
     select(2);
@@ -799,7 +860,7 @@ TEST_F(StyleOpsUi, ShippedStyleQuestion) {
             return true;
         }});
         script.start();
-        EXPECT_EQ(CKeyMainDlg_KeyEndCheck(ID_STYLE_DLG), c.expected);
+        EXPECT_EQ(CKeyMainDlg_KeyEndCheck(), c.expected);
         EXPECT_EQ(title, "上書き保存");
         EXPECT_EQ(ok, "上書き保存");
         EXPECT_TRUE(help);
@@ -810,7 +871,7 @@ TEST_F(StyleOpsUi, ShippedStyleQuestion) {
     // Another style: closes without asking.
     select(2);
     CStyleDlg_OnSelect();
-    EXPECT_EQ(CKeyMainDlg_KeyEndCheck(ID_STYLE_DLG), 1);
+    EXPECT_EQ(CKeyMainDlg_KeyEndCheck(), 1);
 }
 
 }  // namespace

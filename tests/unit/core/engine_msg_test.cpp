@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "style_catalog.h"
+#include "style_ops.h"
 
 namespace {
 
@@ -39,6 +40,10 @@ std::vector<std::string> dir_names;
 int add_result = -1;
 std::string add_name, add_path;
 int key_changed_result = 0;
+int romaji_changed_result = 0;
+// What the table setters answer: 1 taken, 0 the default stands in.
+int key_taken = 1;
+int romaji_taken = 1;
 
 const EngineHooks kHooks = {
     record_send,
@@ -55,8 +60,14 @@ const EngineHooks kHooks = {
         events.push_back("dir");
         dir_names.assign(names, names + n);
     },
-    [](const char* text) { key_text = text; },
-    [](const char* text) { romaji_text = text; },
+    [](const char* text) {
+        key_text = text;
+        return key_taken;
+    },
+    [](const char* text) {
+        romaji_text = text;
+        return romaji_taken;
+    },
     [](const char* value, int length) {
         rule_text = value;
         rule_length = length;
@@ -65,7 +76,7 @@ const EngineHooks kHooks = {
     [](char* buf, int size) { return snprintf(buf, size, "ROMAJITEXT") > 0 ? 1 : 0; },
     [](char* buf, int size) { return snprintf(buf, size, "する") > 0 ? 1 : 0; },
     [] { return key_changed_result; },
-    [] { return 0; },
+    [] { return romaji_changed_result; },
 };
 
 const char kIni[] = "/users/u/tezu12.conf";
@@ -96,7 +107,8 @@ protected:
         rule_length = -1;
         dir_names.clear();
         add_result = -1;
-        key_changed_result = 0;
+        key_changed_result = romaji_changed_result = 0;
+        key_taken = romaji_taken = 1;
         engine_hooks = kHooks;
         engine_clear_waiting();
         sty_catalog_clear();
@@ -374,6 +386,10 @@ TEST_F(EngineMsg, DispatchTable) {
     };
     for (const Case& c : cases) {
         SetUp();
+        // An add dialog waits for its answer; the catalogue holds a style.
+        load("A", {"A,/u/a.sty"});
+        stya_send_add("新", "/u/new.sty", 0, 0);
+        events.clear();
         waiting_reply_key_info = 1;
         waiting_reply_add_style = 1;
         waiting_reply_dir_entry_add_style = c.dir_waiting;
@@ -396,8 +412,10 @@ TEST_F(EngineMsg, DispatchHandsAnswersToTheWindow) {
     waiting_reply_dir_entry_add_style = 1;
     dispatch({32, 1, 2}, {"ignored", "a.sty", "b.sty"});
     EXPECT_EQ(dir_names, (std::vector<std::string>{"a.sty", "b.sty"}));
+    load("A", {"A,/u/a.sty"});
+    stya_send_add("新", "/u/new.sty", 0, 0);
     dispatch({2307, 2}, {"新", "/u/new.sty"});
-    EXPECT_EQ(add_result, 2);
+    EXPECT_EQ(add_result, STYA_REPLY_ADDED);
     EXPECT_EQ(add_name, "新");
     EXPECT_EQ(add_path, "/u/new.sty");
 }
@@ -441,6 +459,7 @@ TEST_F(EngineMsg, CatalogueReplyTurnsTheBusyCursorOffWhenTheTablesRequestFails) 
 TEST_F(EngineMsg, TablesOfAnEarlierStyleDoNotReplaceTheCurrentOnes) {
     // A then B chosen quickly: A's answer arrives while B's is awaited.
     load("A", {"A,/u/a.sty", "B,/u/b.sty"});
+    send_awaited(current_sty_key_romaji_request, &waiting_reply_current_sty_key_romaji);
     sty_sname_idx = 1;
     sty_set_current_from_selection();
     send_awaited(current_sty_key_romaji_request, &waiting_reply_current_sty_key_romaji);
@@ -460,6 +479,129 @@ TEST_F(EngineMsg, TablesOfAnEarlierStyleDoNotReplaceTheCurrentOnes) {
     testing::internal::GetCapturedStderr();
     for (const Sent& m : sent)
         EXPECT_FALSE(m.ints.size() == 2 && (m.ints[1] == 1 || m.ints[1] == 2));
+}
+
+// Answers are matched to their requests by order: the echoed path or name
+// may differ from what was sent (a server may canonicalise a path, and some
+// EUC-JP characters do not survive the round trip).
+TEST_F(EngineMsg, AnswersAreMatchedByOrderNotByTheirEcho) {
+    load("A", {"A,/u/a.sty", "B,/u/b.sty"});
+    request_current_tables();
+    EXPECT_EQ(dispatch({2305, 3, 2}, {"/u/./a.sty", "カスタマイズ", "KEYS", "ROMAJI", "する"}), 1);
+    EXPECT_EQ(key_text, "KEYS");
+    EXPECT_EQ(waiting_reply_current_sty_key_romaji, 0);
+
+    // The add answer inserts the style that was asked for, whatever the echo.
+    stya_send_add("WX\xAD\xB7", "/u/wx3.sty", 0, 0);
+    dispatch({2307, 1}, {"WX", "/u/./wx3.sty"});
+    EXPECT_EQ(add_result, STYA_REPLY_ADDED);
+    EXPECT_STREQ(sty_sname[0], "WX\xAD\xB7");
+    EXPECT_STREQ(sty_sfname[0], "/u/wx3.sty");
+    EXPECT_EQ(waiting_reply_add_style, 0);
+}
+
+// A start message arriving while requests are out: their answers come first
+// and are passed over; only the new showing's answers are applied.
+TEST_F(EngineMsg, AnswersToAnEndedShowingArePassedOver) {
+    engine_on_start(1, 1);
+    CStyleDlg_PrepareData();
+    engine_on_start(1, 1);
+    CStyleDlg_PrepareData();
+    EXPECT_EQ(waiting_reply_conf_style_info, 1);
+
+    std::vector<std::string> first{kIni, "スタイル", "OLD", "OLD,/u/old.sty"};
+    first.resize(33);
+    std::vector<std::string> second{kIni, "スタイル", "NEW", "NEW,/u/new.sty"};
+    second.resize(33);
+    testing::internal::CaptureStderr();
+    dispatch({2305, 31, 1}, first);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "catalogue reply to an earlier request ignored\n");
+    EXPECT_EQ(sty_sname_ct, 0);
+    EXPECT_EQ(waiting_reply_conf_style_info, 1);
+    dispatch({2305, 31, 1}, second);
+    EXPECT_STREQ(sty_sname[0], "NEW");
+    EXPECT_EQ(waiting_reply_conf_style_info, 0);
+
+    // An add answer asked for before the start belongs to nobody now.
+    stya_send_add("N", "/u/n.sty", 0, 0);
+    engine_on_start(1, 1);
+    add_result = -1;
+    testing::internal::CaptureStderr();
+    dispatch({2307, 1}, {"N", "/u/n.sty"});
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(add_result, -1);
+    EXPECT_EQ(sty_sname_ct, 1);
+
+    // The done message forgets everything that was out.
+    request_current_tables();
+    engine_on_done();
+    request_current_tables();
+    dispatch({2305, 3, 2}, {"/u/new.sty", "カスタマイズ", "K2", "R2", "する"});
+    EXPECT_EQ(key_text, "K2");
+}
+
+// Until the catalogue has arrived the catalogue in memory is empty: no style
+// operation may act on it, and OK writes nothing.
+TEST_F(EngineMsg, NothingActsOnTheCatalogueBeforeItArrives) {
+    CStyleDlg_PrepareData();
+    StyleButtonRules r = sty_button_rules();
+    EXPECT_EQ(r.select + r.add + r.del + r.rename + r.key + r.romaji, 0);
+
+    // A style added in the gap would make OK write a one-style catalogue.
+    sty_insert_top("N", "/u/n.sty");
+    key_changed_result = 1;
+    events.clear();
+    testing::internal::CaptureStderr();
+    CStyleDlg_SaveAndClose();
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(events, (std::vector<std::string>{"send 0"}));
+
+    std::vector<std::string> reply{kIni, "スタイル", "A", "A,/u/a.sty", "B,/u/b.sty"};
+    reply.resize(33);
+    dispatch({2305, 31, 1}, reply);
+    r = sty_button_rules();
+    EXPECT_EQ(r.select + r.add + r.del + r.rename, 4);
+    EXPECT_EQ(r.key + r.romaji, 0);  // the tables are still out
+    dispatch({2305, 3, 2}, {"/u/a.sty", "カスタマイズ", "K", "R", "する"});
+    r = sty_button_rules();
+    EXPECT_EQ(r.key + r.romaji, 2);
+}
+
+// Tables that the server's text did not give are not written over the
+// style unless they were edited.
+TEST_F(EngineMsg, DefaultTablesStandingInAreNotWrittenBack) {
+    struct Case {
+        const char* name;
+        int key_taken, romaji_taken, key_edited, romaji_edited;
+        std::vector<std::string> style_writes;  // after the catalogue and its commit
+    } cases[] = {
+        {"both read", 1, 1, 0, 0, {"send 2305/1", "send 2305/2", "send 2305/0"}},
+        {"key read failed", 0, 1, 0, 0, {"send 2305/2", "send 2305/0"}},
+        {"romaji read failed", 1, 0, 0, 0, {"send 2305/1", "send 2305/0"}},
+        {"both failed", 0, 0, 0, 0, {}},
+        {"failed key edited", 0, 0, 1, 0, {"send 2305/1", "send 2305/0"}},
+        {"failed romaji edited", 0, 0, 0, 1, {"send 2305/2", "send 2305/0"}},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        load("A", {"A,/u/a.sty", "B,/u/b.sty"});
+        request_current_tables();
+        key_taken = c.key_taken;
+        romaji_taken = c.romaji_taken;
+        dispatch({2305, 3, 2}, {"/u/a.sty", "カスタマイズ", "bad", "bad", "する"});
+        key_changed_result = c.key_edited;
+        romaji_changed_result = c.romaji_edited;
+        strcpy(sty_sname[1], "C");  // a rename: the catalogue changed
+        events.clear();
+        testing::internal::CaptureStderr();
+        CStyleDlg_SaveAndClose();
+        testing::internal::GetCapturedStderr();
+        std::vector<std::string> expected{"send 2305/31", "send 2305/0"};
+        expected.insert(expected.end(), c.style_writes.begin(), c.style_writes.end());
+        expected.push_back("send 0");
+        EXPECT_EQ(events, expected) << c.name;
+    }
 }
 
 }  // namespace

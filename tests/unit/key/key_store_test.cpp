@@ -103,13 +103,11 @@ protected:
         ASSERT_NE(mkdtemp(tmpl), nullptr);
         dir_ = tmpl;
         key_text_alloc = std::malloc;
-        key_message_box = nullptr;
     }
     void TearDown() override {
         for (const std::string& f : files_) std::remove(f.c_str());
         rmdir(dir_.c_str());
         key_text_alloc = std::malloc;
-        key_message_box = nullptr;
     }
     std::string Write(const char* name, const std::string& content) {
         std::string path = dir_ + "/" + name;
@@ -150,7 +148,7 @@ TEST_F(KeyStyleFile, ReadKeyTbl3exReadsOnlyUsableStyleFiles) {
     };
     for (const auto& c : cases) {
         KeyTable t = Poisoned();
-        EXPECT_EQ(ReadKeyTbl3ex(nullptr, &t.index, t.records, c.existOnly, "name", c.path->c_str()),
+        EXPECT_EQ(ReadKeyTbl3ex(&t.index, t.records, c.existOnly, "name", c.path->c_str()),
                   c.result)
             << *c.path;
         EXPECT_EQ(SameBytes(t, Poisoned()), c.untouched) << *c.path;
@@ -159,7 +157,7 @@ TEST_F(KeyStyleFile, ReadKeyTbl3exReadsOnlyUsableStyleFiles) {
     }
 
     KeyTable t = Poisoned();
-    ASSERT_EQ(ReadKeyTbl3ex(nullptr, &t.index, t.records, 0, "name", good.c_str()), 1);
+    ASSERT_EQ(ReadKeyTbl3ex(&t.index, t.records, 0, "name", good.c_str()), 1);
     EXPECT_EQ(Describe(t), Describe(MakeTable({{}, {{8, {0x1001}}}})));
     EXPECT_EQ(t.records[1].function, 0);  // the table was cleared before reading
 }
@@ -167,38 +165,30 @@ TEST_F(KeyStyleFile, ReadKeyTbl3exReadsOnlyUsableStyleFiles) {
 TEST_F(KeyStyleFile, ReadKeyTbl3exLeavesAPartialTableOnMalformedText) {
     const std::string bad = Style("bad.sty", DefaultText().substr(0, 128 + 20 * 3));
     KeyTable t = Poisoned();
-    EXPECT_EQ(ReadKeyTbl3ex(nullptr, &t.index, t.records, 0, "bad", bad.c_str()), 0);
+    EXPECT_EQ(ReadKeyTbl3ex(&t.index, t.records, 0, "bad", bad.c_str()), 0);
     EXPECT_EQ(t.index.st[7].end, 221);
     EXPECT_EQ(t.records[2].function, 34);
     EXPECT_EQ(t.records[3].function, 0);
 }
 
-const char* g_boxText;
-const char* g_boxTitle;
-void* g_boxParent;
-int RecordBox(void* parent, const char* text, const char* title) {
-    g_boxParent = parent;
-    g_boxText = text;
-    g_boxTitle = title;
-    return 0;
-}
 void* NoMemory(size_t) {
     return nullptr;
 }
 
-TEST_F(KeyStyleFile, OutOfMemoryShowsTheMessageAndKeepsTheTable) {
+// Out of memory is reported to the window, which shows the message; the
+// table is left as it was.
+TEST_F(KeyStyleFile, OutOfMemoryIsReportedAndKeepsTheTable) {
     const std::string good = Style("good.sty", kSmallText);
-    key_message_box = RecordBox;
     key_text_alloc = NoMemory;
-    g_boxText = g_boxTitle = nullptr;
-    int parent = 0;
     KeyTable t = Poisoned();
-    EXPECT_EQ(ReadKeyTbl3ex(&parent, &t.index, t.records, 0, "name", good.c_str()), 0);
+    EXPECT_EQ(ReadKeyTbl3ex(&t.index, t.records, 0, "name", good.c_str()), 0);
     EXPECT_TRUE(SameBytes(t, Poisoned()));
-    EXPECT_EQ(g_boxParent, &parent);
-    ASSERT_NE(g_boxText, nullptr);
-    EXPECT_STREQ(g_boxText, "メモリ不足のため実行できません");
-    EXPECT_STREQ(g_boxTitle, "キーカスタマイズ");
+    EXPECT_EQ(key_store_last_error, KEY_STORE_NO_MEMORY);
+    EXPECT_STREQ(key_store_error_text(key_store_last_error), "メモリ不足のため実行できません");
+    EXPECT_STREQ(key_store_error_title(), "キーカスタマイズ");
+    key_text_alloc = std::malloc;
+    EXPECT_EQ(ReadKeyTbl3ex(&t.index, t.records, 0, "name", good.c_str()), 1);
+    EXPECT_EQ(key_store_last_error, KEY_STORE_OK);
 }
 
 TEST_F(KeyStyleFile, InitSaveLoadsTheStyleOrKeepsTheDefault) {
@@ -223,8 +213,7 @@ TEST_F(KeyStyleFile, InitSaveLoadsTheStyleOrKeepsTheDefault) {
     for (const auto& c : cases) {
         set_current_sty_key("");  // start from other contents
         fkeyassigndata[0].key[0] = 0x1234;
-        EXPECT_EQ(KeyCustomInitSave(nullptr, c.nonlist, "style", c.path->c_str()), c.result)
-            << *c.path;
+        EXPECT_EQ(KeyCustomInitSave(c.nonlist, "style", c.path->c_str()), c.result) << *c.path;
         ExpectAllThree(c.tables);
         EXPECT_EQ(StyleSelectKeyCheck(), 0);
     }
