@@ -1,9 +1,13 @@
 // Help launcher. A page is shown by writing its URL into a private request
 // file and handing that file (or the URL) to the desktop's viewer.
 //
-// The request file is created exclusively with a random name and kept open for
-// the life of the process; each request rewrites it through that descriptor,
-// so a name swapped for a link by someone else is never followed.
+// The request file is made at the first help request, not at start-up, so a
+// customizer that never shows help (or ends at once because another one is
+// registered) leaves nothing behind. It is created exclusively with a random
+// name and kept open; each request rewrites it through that descriptor, so a
+// name swapped for a link by someone else is never followed. It is removed on
+// every way out: exit, the shell's destruction, SIGHUP/SIGTERM and the loss of
+// the X connection.
 #include "helpview.h"
 
 #include "appshell.h"
@@ -54,7 +58,7 @@ namespace {
 
 char help_basepath[1024] = "";
 char help_launcher[1024] = "";
-char help_leaf[128] = "";
+char help_home[256] = "";
 char request_template[256] = "";  // "<HOME>/.dt/tmp/<leaf>.XXXXXX"
 // Read by the signal handler: only ever holds a complete name or "".
 char request_file[256] = "";
@@ -87,14 +91,28 @@ int make_private_dir(const char* path) {
     return errno == EEXIST && stat(path, &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-// Creates a fresh request file from request_template; at most 10 tries.
-int create_request_file() {
-    sigset_t block, old;
+int make_request_dirs() {
+    char dir[sizeof request_template];
+    return snprintf(dir, sizeof dir, "%s/.dt", help_home) < static_cast<int>(sizeof dir) &&
+           make_private_dir(dir) &&
+           snprintf(dir, sizeof dir, "%s/.dt/tmp", help_home) < static_cast<int>(sizeof dir) &&
+           make_private_dir(dir);
+}
+
+void block_exit_signals(sigset_t* old) {
+    sigset_t block;
     sigemptyset(&block);
     sigaddset(&block, SIGTERM);
     sigaddset(&block, SIGHUP);
-    sigprocmask(SIG_BLOCK, &block, &old);
+    sigprocmask(SIG_BLOCK, &block, old);
+}
 
+// Creates a fresh request file from request_template, making its folders
+// where missing; at most 10 tries.
+int create_request_file() {
+    if (!make_request_dirs()) return 0;
+    sigset_t old;
+    block_exit_signals(&old);
     int fd = -1;
     char name[sizeof request_file];
     for (int tries = 0; tries < 10 && fd < 0; tries++) {
@@ -109,6 +127,22 @@ int create_request_file() {
     }
     sigprocmask(SIG_SETMASK, &old, nullptr);
     return fd >= 0;
+}
+
+// The request file as it stands, or a new one when there is none yet or it
+// was removed behind our back.
+int request_file_ready() {
+    struct stat st;
+    if (request_fd >= 0 && fstat(request_fd, &st) == 0 && st.st_nlink > 0) return 1;
+    return create_request_file();
+}
+
+void cleanup_at_exit() {
+    TezuHelpCleanup();
+}
+
+void cleanup_on_destroy(Widget, XtPointer, XtPointer) {
+    TezuHelpCleanup();
 }
 
 int write_all(int fd, const char* data, size_t len) {
@@ -138,23 +172,19 @@ void TezuHelpInit(Widget w, const char* aux_class_name) {
 
     const char* dot = strrchr(aux_class_name, '.');
     const char* leaf = dot ? dot + 1 : aux_class_name;
-    if (leaf[0] == '\0' || strchr(leaf, '/') != nullptr ||
-        snprintf(help_leaf, sizeof help_leaf, "%s", leaf) >= static_cast<int>(sizeof help_leaf))
+    if (leaf[0] == '\0' || strchr(leaf, '/') != nullptr) return;
+    if (snprintf(help_home, sizeof help_home, "%s", home) >= static_cast<int>(sizeof help_home) ||
+        snprintf(request_template, sizeof request_template, "%s/.dt/tmp/%s.XXXXXX", home, leaf) >=
+            static_cast<int>(sizeof request_template))
         return;
-
-    char dir[sizeof request_template];
-    if (snprintf(dir, sizeof dir, "%s/.dt", home) >= static_cast<int>(sizeof dir) ||
-        !make_private_dir(dir))
-        return;
-    if (snprintf(dir, sizeof dir, "%s/.dt/tmp", home) >= static_cast<int>(sizeof dir) ||
-        !make_private_dir(dir))
-        return;
-    if (snprintf(request_template, sizeof request_template, "%s/%s.XXXXXX", dir, help_leaf) >=
-        static_cast<int>(sizeof request_template))
-        return;
-    if (!create_request_file()) return;
     tezuhelp_available = 1;
 
+    // Whichever way the process ends, the request file goes with it.
+    static int cleanup_registered = 0;
+    if (!cleanup_registered) cleanup_registered = atexit(cleanup_at_exit) == 0;
+    Widget shell = w;
+    while (XtParent(shell) != nullptr) shell = XtParent(shell);
+    XtAddCallback(shell, XtNdestroyCallback, cleanup_on_destroy, nullptr);
     XSetIOErrorHandler(TezuHelpXIOErrorHandler);
     struct sigaction sa;
     memset(&sa, 0, sizeof sa);
@@ -170,9 +200,7 @@ void TezuHelpInvoke(Widget, const char* page) {
     int len = snprintf(line, sizeof line, "%s%s\n", help_basepath, page);
     if (len < 0 || len >= static_cast<int>(sizeof line)) return;
 
-    // A request file removed behind our back is made again under a new name.
-    struct stat st;
-    if ((fstat(request_fd, &st) != 0 || st.st_nlink == 0) && !create_request_file()) return;
+    if (!request_file_ready()) return;
     if (ftruncate(request_fd, 0) != 0 || !write_all(request_fd, line, len)) return;
 
     line[len - 1] = '\0';  // the URL without its line end
@@ -185,7 +213,14 @@ void HelpDialog(int index) {
 }
 
 void TezuHelpCleanup() {
-    if (tezuhelp_available && request_file[0] != '\0') unlink(request_file);
+    if (!tezuhelp_available) return;
+    sigset_t old;
+    block_exit_signals(&old);
+    if (request_file[0] != '\0') unlink(request_file);
+    request_file[0] = '\0';
+    if (request_fd >= 0) close(request_fd);
+    request_fd = -1;
+    sigprocmask(SIG_SETMASK, &old, nullptr);
 }
 
 void TezuHelpSinalHandler(int) {

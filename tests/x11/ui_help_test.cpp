@@ -10,6 +10,7 @@
 #include <X11/Xresource.h>
 #include <cerrno>
 #include <csignal>
+#include <dirent.h>
 #include <cstring>
 #include <fstream>
 #include <ftw.h>
@@ -123,10 +124,87 @@ TEST(Help, UnavailableWithoutHomeOrLauncher) {
     setenv("HOME", saved_home.c_str(), 1);
 }
 
+// Entries of the request folder under home (none when it does not exist).
+std::vector<std::string> request_folder(const std::string& home) {
+    std::vector<std::string> names;
+    if (DIR* d = opendir((home + "/.dt/tmp").c_str())) {
+        while (dirent* e = readdir(d))
+            if (strcmp(e->d_name, ".") != 0 && strcmp(e->d_name, "..") != 0)
+                names.push_back(e->d_name);
+        closedir(d);
+    }
+    return names;
+}
+
+// Start-up makes no request file (a second customizer that ends at once
+// leaves nothing); the first request makes it, later ones rewrite it.
+// Runs before any help request in its process.
+TEST(Help, RequestFileIsMadeByTheFirstRequest) {
+    UI_REQUIRE();
+    if (tezuhelp_available) GTEST_SKIP() << "help was prepared earlier in this process";
+    const HelpSetup& s = help_ready();
+    ASSERT_EQ(tezuhelp_available, 1);
+    EXPECT_EQ(request_folder(s.home), std::vector<std::string>{});
+    EXPECT_STREQ(TezuHelpRequestFile(), "");
+
+    HelpDialog(9);
+    EXPECT_EQ(launched_with(s.launcher), std::string(kBase) + "cu_index.html#add\n");
+    std::string file = TezuHelpRequestFile();
+    ASSERT_EQ(request_folder(s.home).size(), 1u);
+    EXPECT_EQ(s.home + "/.dt/tmp/" + request_folder(s.home)[0], file);
+    EXPECT_EQ(read_text(file), std::string(kBase) + "cu_index.html#add\n");
+
+    HelpDialog(15);
+    EXPECT_EQ(launched_with(s.launcher), std::string(kBase) + "cu_index.html#roma\n");
+    EXPECT_EQ(TezuHelpRequestFile(), file) << "the same file is rewritten";
+    EXPECT_EQ(read_text(file), std::string(kBase) + "cu_index.html#roma\n");
+    EXPECT_EQ(request_folder(s.home).size(), 1u);
+}
+
+// Ending the process (exit, or the shell's destruction whose callback exits
+// as the program's does) removes the request file. Each way runs in a child
+// that has made the file; the test's own folders are kept out of the child's
+// exit so that only the help code can remove the file.
+TEST(Help, ExitAndShellDestructionRemoveTheRequestFile) {
+    UI_REQUIRE();
+    const HelpSetup& s = help_ready();
+    ASSERT_EQ(tezuhelp_available, 1);
+    GTEST_FLAG_SET(death_test_style, "fast");
+    struct Way {
+        const char* name;
+        void (*end)();
+    } ways[] = {
+        {"exit", [] { exit(0); }},
+        {"shell destroyed",
+         [] {
+             XtAddCallback(first_window, XmNdestroyCallback, CStyleDlg_OnDestroy, nullptr);
+             XtDestroyWidget(first_window);
+         }},
+    };
+    for (const Way& way : ways) {
+        HelpDialog(8);
+        EXPECT_EQ(launched_with(s.launcher), std::string(kBase) + "cu_index.html\n");
+        std::string file = TezuHelpRequestFile();
+        ASSERT_EQ(read_text(file), std::string(kBase) + "cu_index.html\n") << way.name;
+        EXPECT_EXIT(
+            {
+                temp_dirs.dirs.clear();
+                way.end();
+            },
+            ::testing::ExitedWithCode(0), "")
+            << way.name;
+        EXPECT_NE(access(file.c_str(), F_OK), 0) << way.name;
+        EXPECT_EQ(request_folder(s.home), std::vector<std::string>{}) << way.name;
+    }
+}
+
 TEST(Help, TopicWritesRequestFileAndStartsTheLauncher) {
     UI_REQUIRE();
     const HelpSetup& s = help_ready();
     ASSERT_EQ(tezuhelp_available, 1);
+    // A longer page first, so a file that is not cut back shows.
+    HelpDialog(12);
+    EXPECT_EQ(launched_with(s.launcher), std::string(kBase) + "cu_index.html#henkou_1\n");
     std::string file = TezuHelpRequestFile();
     std::string prefix = s.home + "/.dt/tmp/CustomizerAux.";
     ASSERT_EQ(file.rfind(prefix, 0), 0u) << file;
@@ -137,9 +215,6 @@ TEST(Help, TopicWritesRequestFileAndStartsTheLauncher) {
     ASSERT_EQ(stat((s.home + "/.dt/tmp").c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0700u);
 
-    // A longer page first, so a file that is not cut back shows.
-    HelpDialog(12);
-    EXPECT_EQ(launched_with(s.launcher), std::string(kBase) + "cu_index.html#henkou_1\n");
     HelpDialog(8);
     EXPECT_EQ(launched_with(s.launcher), std::string(kBase) + "cu_index.html\n");
     EXPECT_EQ(read_text(file), std::string(kBase) + "cu_index.html\n");
@@ -161,6 +236,8 @@ TEST(Help, LinkAtTheRequestFileIsNotFollowed) {
     ASSERT_EQ(tezuhelp_available, 1);
     std::string victim = s.home + "/victim";
     std::ofstream(victim) << "keep\n";
+    HelpDialog(8);  // the request file exists from the first request on
+    launched_with(s.launcher);
     std::string old_file = TezuHelpRequestFile();
     ASSERT_EQ(unlink(old_file.c_str()), 0);
     ASSERT_EQ(symlink(victim.c_str(), old_file.c_str()), 0);
