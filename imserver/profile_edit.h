@@ -43,6 +43,10 @@ int ProfileEditOk(const ProfileEdit& edit, const char** why);
 // ending the one before).
 int ProfileSetValue(std::string* text, const ProfileEdit& edit, const char** why);
 
-// Applies the edits in order; all or none. Returns 1, or 0 with *text
-// unchanged.
+// Applies the edits in order, with the result and the refusals of
+// ProfileSetValue applied to each in turn; all or none. Returns 1, or 0 with
+// *text unchanged. The text is read once, whatever the number of edits and
+// sections: its headers, section ends and the entries of the edited keys are
+// indexed, each edit is worked out on the index, and the new text is put
+// together at the end.
 int ProfileSetValues(std::string* text, const std::vector<ProfileEdit>& edits, const char** why);

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "im_test_util.h"
+#include "profile_edit_model.h"
 
 namespace {
 
@@ -241,6 +242,140 @@ TEST_F(ProfileEditTest, RandomTextsReadBackAndKeepOtherEntries) {
         }
     }
     EXPECT_LT(refused, 800 / 4);
+}
+
+// A commit of many edits to a file of many sections comes out as the edits
+// applied one by one by the editor that rescans the text for each.
+TEST_F(ProfileEditTest, ManyEditsComeOutAsEditsAppliedOneByOne) {
+    std::string text = "; settings\n[環境]\nIDCode=TEZU\n\n";
+    for (int s = 0; s < 200; s++) {
+        text += "[S" + std::to_string(s) + "]" + (s % 50 == 7 ? "\r\n" : "\n");
+        for (int k = 0; k < 3; k++)
+            text += "k" + std::to_string(k) + "=" + std::to_string(s) + "\n";
+        if (s % 10 == 3) text += ";k9=comment\n\n";
+    }
+    std::vector<ProfileEdit> edits;
+    std::mt19937 rng(7);
+    auto pick = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng); };
+    const std::string values[] = {"", "x", "\"q\"", "a=b", std::string(300, 'v')};
+    for (int i = 0; i < 150; i++) {
+        // Existing keys, new keys in existing sections, new sections.
+        std::string section = "S" + std::to_string(pick(i % 5 == 4 ? 260 : 200));
+        std::string key = "k" + std::to_string(pick(i % 3 == 2 ? 12 : 3));
+        edits.push_back({section, key, values[pick(5)] + std::to_string(i)});
+        if (i % 37 == 0) edits.push_back({section, key, ""});
+    }
+    std::string one_by_one = text;
+    const char* why = "";
+    ASSERT_EQ(model::SetValues(&one_by_one, edits, &why), 1) << why;
+    ASSERT_EQ(ProfileSetValues(&text, edits, &why), 1) << why;
+    EXPECT_EQ(text, one_by_one);
+}
+
+// Random texts of the pieces that matter to the reader, and random series of
+// edits: the same result, text and reason as one by one. Some texts hold
+// over-long lines whose later pieces, which the reader sees as lines of their
+// own, start with a header, a section end or an entry; an edit that replaces
+// such a line takes them out of the text.
+TEST_F(ProfileEditTest, RandomEditSeriesComeOutAsEditsAppliedOneByOne) {
+    const char* pieces[] = {"[A]",  "[B]", "[C]",  "[A] x", "[B] y", "[B",   "[]]",     "[A]]",
+                            "[ A]", ";",   ";k=1", "k=",    "k=1",   "kk=2", "v=\"q\"", "=",
+                            "x",    "\r",  "\n",   "\n",    "\n",    "\r\n"};
+    const std::string nul(1, '\0');
+    const char* heads[] = {"k=", "kk=", "[A] ", "x"};
+    const char* tails[] = {"[B]", "[C] x", "[A]", "k=9", "kk=8", "[]]", "\r", ";[B]"};
+    const char* sections[] = {"A", "B", "C", "D"};
+    const char* keys[] = {"k", "kk", "v"};
+    const char* values[] = {"", "1", "\"q\"", "a=b", "]"};
+    auto same = [](std::string text, const std::vector<ProfileEdit>& edits) {
+        std::string one_by_one = text;
+        const char* why_one = "";
+        const int ok = model::SetValues(&one_by_one, edits, &why_one);
+        const char* why = "";
+        EXPECT_EQ(ProfileSetValues(&text, edits, &why), ok);
+        EXPECT_EQ(text, one_by_one);
+        EXPECT_STREQ(why, why_one);
+        return ok;
+    };
+    // First some chosen ones: a line of head, then tail in its next piece.
+    auto long_line = [](const std::string& head, const std::string& tail) {
+        return head + std::string(PROFILE_READ_LINE - 1 - head.size(), 'a') + tail + "\n";
+    };
+    const std::string chosen[] = {
+        "[A]\n" + long_line("k=", "[B]") + "[B]\nk=b\n",
+        "[A]\n" + long_line("k=", "[B] x") + "k=2\n[B]\nk=3\n",
+        "[B] x\n[A] x\n" + long_line("k=", "[]]") + "k=2\n",
+        "[C] x\n[A]\n" + long_line("k=", "[C]") + "k=3\n",
+        "[A]\n" + long_line("k=", "[A]") + "[B]\n" + long_line("k=", "[A] x") + "kk=1\n",
+    };
+    for (const std::string& text : chosen) {
+        for (const char* section : {"A", "B"}) {
+            for (const char* value : {"v", ""}) {
+                SCOPED_TRACE(std::string(section) + " " + value + " " + text.substr(0, 12));
+                same(text, {{section, "k", value}});
+                same(text, {{section, "k", value}, {"B", "k", "w"}, {"C", "kk", "x"}});
+            }
+        }
+    }
+
+    std::mt19937 rng(2025);
+    auto pick = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng); };
+    const int n_pieces = sizeof pieces / sizeof pieces[0];
+    int applied = 0;
+    for (int round = 0; round < 3000; round++) {
+        std::string text;
+        for (int i = pick(round % 3 == 0 ? 12 : 30); i > 0; i--) {
+            if (round % 3 == 0 && pick(3) == 0) {
+                // A line whose next piece starts one byte before, at or after
+                // the tail.
+                std::string line = heads[pick(4)];
+                for (int p = 1 + pick(2); p > 0; p--) {
+                    line += std::string(
+                        PROFILE_READ_LINE - 2 + pick(3) - line.size() % (PROFILE_READ_LINE - 1),
+                        'a');
+                    line += tails[pick(8)];
+                }
+                text += line + (pick(3) ? "\n" : "");
+            } else {
+                const int i = pick(n_pieces + 1);
+                text += i < n_pieces ? pieces[i] : nul;
+            }
+        }
+        std::vector<ProfileEdit> edits;
+        for (int i = 1 + pick(6); i > 0; i--) {
+            edits.push_back({sections[pick(4)], keys[pick(3)], values[pick(5)]});
+        }
+        SCOPED_TRACE(round);
+        applied += same(text, edits);
+        if (HasFailure()) break;
+    }
+    // Both outcomes are well represented.
+    EXPECT_GT(applied, 3000 / 2);
+    EXPECT_LT(applied, 3000);
+}
+
+// Past 1024 section names a text is not checked for overlapping sections:
+// every edit is refused, as before.
+TEST_F(ProfileEditTest, TooManySectionNamesRefuseEveryEdit) {
+    for (int names : {1023, 1024, 1025}) {
+        std::string text;
+        for (int s = 0; s < names; s++) text += "[S" + std::to_string(s) + "]\nk=1\n";
+        const std::vector<ProfileEdit> cases[] = {
+            {{"S5", "k", "v"}},
+            {{"S5", "new", "v"}},
+            {{"NEW", "k", "v"}, {"S5", "k", "w"}},
+        };
+        for (const auto& edits : cases) {
+            std::string want = text, got = text;
+            const char* why = "";
+            const int ok = model::SetValues(&want, edits, &why);
+            // Each edit counts the names of the text before it, a section
+            // added by the edit before among them.
+            EXPECT_EQ(ok, names + static_cast<int>(edits.size()) - 1 <= 1024) << names;
+            EXPECT_EQ(ProfileSetValues(&got, edits, nullptr), ok) << names;
+            EXPECT_EQ(got, want) << names;
+        }
+    }
 }
 
 TEST_F(ProfileEditTest, SeveralEditsApplyInOrderOrNotAtAll) {
