@@ -99,7 +99,7 @@ int WriteFileAtomic(const char* path, const void* data, size_t size, int replace
     return ok;
 }
 
-int ReadFileAt(int dirfd, const char* name, std::string* out) {
+int ReadFileAt(int dirfd, const char* name, std::string* out, size_t max) {
     out->clear();
     int fd = openat(dirfd, name, O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) return 0;
@@ -110,7 +110,7 @@ int ReadFileAt(int dirfd, const char* name, std::string* out) {
         err = errno;
     } else if (!S_ISREG(st.st_mode)) {
         err = EINVAL;
-    } else if (st.st_size > SAFE_FILE_MAX) {
+    } else if (static_cast<unsigned long long>(st.st_size) > max) {
         err = EFBIG;
     } else {
         std::vector<char> buf(65536);
@@ -125,7 +125,7 @@ int ReadFileAt(int dirfd, const char* name, std::string* out) {
             }
             if (n == 0) break;
             out->append(buf.data(), static_cast<size_t>(n));
-            if (out->size() > SAFE_FILE_MAX) {
+            if (out->size() > max) {
                 ok = 0;
                 err = EFBIG;
                 break;

@@ -22,5 +22,6 @@ int WriteFileAtomic(const char* path, const void* data, size_t size, int replace
 // Reads the regular file name in dirfd without following a link. Returns 1
 // with *out the content; 0 with errno ENOENT when it does not exist (*out
 // empty), or 0 with another errno (ELOOP a link, EINVAL not a regular file,
-// EFBIG over SAFE_FILE_MAX bytes).
-int ReadFileAt(int dirfd, const char* name, std::string* out);
+// EFBIG over max bytes, found before anything is read or as soon as a
+// growing file passes it).
+int ReadFileAt(int dirfd, const char* name, std::string* out, size_t max = SAFE_FILE_MAX);

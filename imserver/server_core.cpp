@@ -237,8 +237,14 @@ void ImServerCore::Commit(const ImMessage& in, ImOutcome* out) {
         return;
     }
     std::string text;
-    if (!ReadFileAt(dir.fd, cp.name.c_str(), &text) && errno != ENOENT) {
-        Note(out, 0, code, file, std::string("commit failed: cannot read: ") + strerror(errno));
+    if (!ReadFileAt(dir.fd, cp.name.c_str(), &text, IM_EDIT_FILE_MAX) && errno != ENOENT) {
+        if (errno == EFBIG) {
+            Note(out, 1, code, file,
+                 "commit refused: the file is larger than " + std::to_string(IM_EDIT_FILE_MAX) +
+                     " bytes, the most the server edits; its writes are dropped");
+        } else {
+            Note(out, 0, code, file, std::string("commit failed: cannot read: ") + strerror(errno));
+        }
         return;
     }
     if (!ProfileSetValues(&text, edits, &why)) {

@@ -20,6 +20,12 @@ enum {
     // the customizer's largest save is about 40 KB in 34 pairs.
     IM_PENDING_MAX = 1024 * 1024,
     IM_PENDING_EDITS_MAX = 256,
+    // Largest file a commit edits. A style file holds two values of at most
+    // one profile line each and a few short ones, the settings file 30
+    // catalogue entries: neither comes near 50 KB. A commit reads, indexes
+    // and rewrites the whole file; 2 MB leaves forty times the largest real
+    // file and keeps a commit to a few milliseconds whatever the file holds.
+    IM_EDIT_FILE_MAX = 2 * 1024 * 1024,
 };
 
 struct ImMessage {
@@ -61,7 +67,8 @@ public:
     //   2305 write [2305, p] [file, section, key1, value1, ...]: buffered
     //        until the file's commit [2305, 0] [file], which writes the file
     //        atomically. A write that would hold more than IM_PENDING_MAX bytes or
-    //        IM_PENDING_EDITS_MAX pairs waiting is refused.
+    //        IM_PENDING_EDITS_MAX pairs waiting is refused, and so is the
+    //        commit of a file over IM_EDIT_FILE_MAX bytes.
     //   32   listing [32] [folder, pattern]: reply [32, 1, n] [folder,
     //        name1..namen], or [32, 0, 0] [folder] when nothing matches.
     //   2308 add style [2308] [name, path, key model, romaji model]: reply

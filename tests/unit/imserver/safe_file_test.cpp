@@ -77,13 +77,19 @@ TEST_F(SafeFileTest, ReadsRegularFilesOnly) {
     ASSERT_EQ(mkdir((dir_ / "d").c_str(), 0755), 0);
     EXPECT_EQ(ReadFileAt(dirfd_, "f", &out), 1);
     EXPECT_EQ(out, "data");
+    EXPECT_EQ(ReadFileAt(dirfd_, "f", &out, 4), 1);
+    EXPECT_EQ(out, "data");
     const struct {
         const char* name;
+        size_t max;
         int err;
-    } refused[] = {{"missing", ENOENT}, {"l", ELOOP}, {"d", EINVAL}};
+    } refused[] = {{"missing", SAFE_FILE_MAX, ENOENT},
+                   {"l", SAFE_FILE_MAX, ELOOP},
+                   {"d", SAFE_FILE_MAX, EINVAL},
+                   {"f", 3, EFBIG}};
     for (const auto& c : refused) {
         errno = 0;
-        EXPECT_EQ(ReadFileAt(dirfd_, c.name, &out), 0) << c.name;
+        EXPECT_EQ(ReadFileAt(dirfd_, c.name, &out, c.max), 0) << c.name;
         EXPECT_EQ(errno, c.err) << c.name;
         EXPECT_EQ(out, "") << c.name;
     }

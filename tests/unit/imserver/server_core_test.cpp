@@ -225,6 +225,31 @@ TEST_F(ServerCoreTest, UncommittedWritesCannotGrowWithoutBound) {
     }
 }
 
+// A commit reads, indexes and rewrites the whole file: a file over the bound
+// is not edited, and the refusal is reported.
+TEST_F(ServerCoreTest, CommitEditsNoFileOverTheBound) {
+    const std::string sty = folder_ + "/big.sty";
+    for (size_t size : {size_t{IM_EDIT_FILE_MAX}, size_t{IM_EDIT_FILE_MAX} + 1}) {
+        SCOPED_TRACE(size);
+        std::string text = "[S]\nk=1\n";
+        while (text.size() + 1000 < size) text += ";" + std::string(998, 'c') + "\n";
+        text += ";" + std::string(size - text.size() - 2, 'c') + "\n";
+        ASSERT_EQ(text.size(), size);
+        WriteAll(sty, text);
+        ASSERT_FALSE(Refused(Send({2305, 1}, {sty, "S", "k", "2"})));
+        ImOutcome out = Send({2305, 0}, {sty});
+        EXPECT_EQ(core_->PendingFiles(), 0u);
+        if (size <= IM_EDIT_FILE_MAX) {
+            EXPECT_FALSE(Refused(out));
+            EXPECT_EQ(ProfileValue(sty, "S", "k"), "2");
+        } else {
+            ASSERT_TRUE(Refused(out));
+            EXPECT_NE(out.notes.at(0).text.find("larger than"), std::string::npos);
+            EXPECT_EQ(ReadAll(sty), text);
+        }
+    }
+}
+
 TEST_F(ServerCoreTest, MalformedRequestsAreDroppedWithANote) {
     const struct {
         const char* what;
