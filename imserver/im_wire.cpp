@@ -111,6 +111,12 @@ int ImEncodeDraw(const ImMessage& msg, uint32_t class_atom, int aux_index,
     return 1;
 }
 
+size_t ImReplyLimit(long max_request_words) {
+    if (max_request_words <= 0) return 0;
+    size_t bytes = static_cast<size_t>(max_request_words) * 4;
+    return bytes > IM_REPLY_ROOM ? bytes - IM_REPLY_ROOM : 0;
+}
+
 int ImEncodeControl(int type, uint32_t class_atom, int aux_index, int im, int ic,
                     std::vector<unsigned char>* bytes) {
     AuxWireHeader head = {};

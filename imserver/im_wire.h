@@ -27,6 +27,12 @@ int ImDecodeRequest(const unsigned char* data, size_t size, uint32_t class_atom,
 int ImEncodeDraw(const ImMessage& msg, uint32_t class_atom, int aux_index,
                  std::vector<unsigned char>* bytes, const char** why);
 
+// The largest reply, encoded, that goes out on a display whose requests may
+// be max_request_words long (XExtendedMaxRequestSize, or XMaxRequestSize
+// without big requests): what one ChangeProperty request carries, less
+// IM_REPLY_ROOM. 0 when nothing fits.
+size_t ImReplyLimit(long max_request_words);
+
 // Encodes a start (AUX_START) or done (AUX_DONE) message as a property.
 int ImEncodeControl(int type, uint32_t class_atom, int aux_index, int im, int ic,
                     std::vector<unsigned char>* bytes);

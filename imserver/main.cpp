@@ -247,6 +247,10 @@ bool Server::Open() {
         return false;
     }
     XSetErrorHandler(OnXError);
+    // Replies are built no larger than one request of this display carries.
+    long max_request = XExtendedMaxRequestSize(dpy_);
+    if (max_request == 0) max_request = XMaxRequestSize(dpy_);
+    core_.SetReplyLimit(ImReplyLimit(max_request));
 
     enum { kCount = 3 + 2 * AUX_ATOM_COUNT, kLen = 160 };
     static char names[kCount][kLen];
@@ -361,9 +365,7 @@ void Server::SendDraw(const ImMessage& msg) {
                 why);
         return;
     }
-    long max_request = XExtendedMaxRequestSize(dpy_);
-    if (max_request == 0) max_request = XMaxRequestSize(dpy_);
-    if (bytes.size() + 64 > static_cast<size_t>(max_request) * 4) {
+    if (bytes.size() > core_.ReplyLimit()) {
         fprintf(stderr, "%s: reply of %zu bytes too large for the X server; not sent\n", kProg,
                 bytes.size());
         return;

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <memory>
 
+#include "aux_codec.h"
 #include "confine.h"
 #include "dir_list.h"
 #include "engine_msg.h"
@@ -130,14 +131,44 @@ void ImServerCore::Read(const ImMessage& in, ImOutcome* out) {
     }
     const std::string& file = in.strings[0];
     const std::string& section = in.strings[1];
-    ImMessage reply =
-        ReplyTo(in, {EA_CUSTOMIZER_REPLY_USERINFO, in.ints[1], in.ints[2]}, {file, section});
+    const size_t count = in.strings.size() - 2;
+    ImMessage reply = ReplyTo(in, {EA_CUSTOMIZER_REPLY_USERINFO, in.ints[1], in.ints[2]}, {});
+    reply.strings.reserve(count + 2);
+    reply.ucs2.reserve(count + 2);
+
+    // The reply is sized as it is built, each string as it goes out: in its
+    // UCS-2 form, which the reply keeps so that it is not converted again. A
+    // string that does not convert is counted at its most, a UCS-2 unit a
+    // byte; the reply is then short of forms, converted again when sent, and
+    // refused there.
+    size_t size = AUX_WIRE_TO_PROGRAM_HEADER + 4 * reply.ints.size();
+    auto add = [&reply, &size](std::string text) {
+        std::string ucs2;
+        size_t len = 2 * text.size();
+        if (reply.ucs2.size() == reply.strings.size() && ImToUcs2(text, &ucs2)) {
+            len = ucs2.size();
+            reply.ucs2.push_back(std::move(ucs2));
+        }
+        size += aux_wire_string_size(len);
+        reply.strings.push_back(std::move(text));
+    };
+    add(file);
+    add(section);
+    const size_t empty = aux_wire_string_size(0);
+    const std::string limit = std::to_string(reply_limit_);
+    last_read_size_ = size + count * empty;
+    if (last_read_size_ > reply_limit_) {
+        Note(out, 1, code, file,
+             "read of " + std::to_string(count) +
+                 " keys refused: even with empty values its reply would pass " + limit +
+                 " bytes, the most the X server takes; not answered");
+        return;
+    }
 
     const char* why = "";
     Fd f;
     if (!OpenChecked(file, &f.fd, &why)) Note(out, 1, code, file, why);
-    const size_t count = in.strings.size() - 2;
-    std::vector<std::string> values(count);
+    bool over = false;
     if (f.fd >= 0 && count > 0) {
         // The keys in passes over the file of up to kKeysPerPass each (one
         // pass for the catalogue), so that a request of many keys cannot
@@ -153,20 +184,34 @@ void ImServerCore::Read(const ImMessage& in, ImOutcome* out) {
         // Read through the descriptor that was checked, not through a name.
         std::unique_ptr<FILE, int (*)(FILE*)> fp(fdopen(f.fd, "r"), fclose);
         if (fp) f.fd = -1;  // the stream owns it now
-        for (size_t first = 0; first < count; first += batch) {
+        for (size_t first = 0; first < count && !over; first += batch) {
             const size_t n = count - first < batch ? count - first : batch;
             for (size_t i = 0; i < n; i++) keys[i] = in.strings[first + i + 2].c_str();
             if (fp && first > 0) rewind(fp.get());
             GetPrivateProfileStringsFrom(section.c_str(), keys.data(), static_cast<int>(n), "",
                                          buffers.data(), IM_VALUE_MAX, fp.get(), lengths.data());
             for (size_t i = 0; i < n; i++) {
-                values[first + i].assign(buffers[i],
-                                         lengths[i] > 0 ? static_cast<size_t>(lengths[i]) : 0);
+                add(std::string(buffers[i], lengths[i] > 0 ? static_cast<size_t>(lengths[i]) : 0));
+                // The keys still to come take at least an empty value each.
+                last_read_size_ = size + (count - first - i - 1) * empty;
+                if (last_read_size_ > reply_limit_) {
+                    over = true;
+                    break;
+                }
             }
         }
     }
-    for (std::string& v : values) reply.strings.push_back(std::move(v));
-    out->replies.push_back(reply);
+    if (over) {
+        // Answered as a refused file is: every value empty.
+        Note(out, 1, code, file,
+             "read of " + std::to_string(count) + " keys refused: its reply would pass " + limit +
+                 " bytes, the most the X server takes; answered with empty values");
+        reply.strings.resize(2);
+        if (reply.ucs2.size() > 2) reply.ucs2.resize(2);
+    }
+    while (reply.strings.size() < count + 2) add(std::string());
+    if (!over) last_read_size_ = size;
+    out->replies.push_back(std::move(reply));
 }
 
 void ImServerCore::Write(const ImMessage& in, ImOutcome* out) {
@@ -279,7 +324,11 @@ void ImServerCore::ListFolder(const ImMessage& in, ImOutcome* out) {
     // that does not convert leaves them one short: the whole reply is then
     // converted again when sent, and refused.
     std::string ucs2;
-    if (ImWireText(folder, &ucs2)) reply.ucs2.push_back(std::move(ucs2));
+    size_t size = AUX_WIRE_TO_PROGRAM_HEADER + 4 * reply.ints.size();
+    if (ImWireText(folder, &ucs2)) {
+        size += aux_wire_string_size(ucs2.size());
+        reply.ucs2.push_back(std::move(ucs2));
+    }
     for (const std::string& name : names) {
         if (reply.strings.size() > IM_DIR_LIST_MAX) {
             Note(out, 0, code, folder, "listing cut at its largest size");
@@ -287,6 +336,11 @@ void ImServerCore::ListFolder(const ImMessage& in, ImOutcome* out) {
         }
         // A name the link cannot carry would make the whole reply fail.
         if (ImWireText(name, &ucs2)) {
+            if (size + aux_wire_string_size(ucs2.size()) > reply_limit_) {
+                Note(out, 0, code, folder, "listing cut at the largest reply the X server takes");
+                break;
+            }
+            size += aux_wire_string_size(ucs2.size());
             reply.strings.push_back(name);
             reply.ucs2.push_back(std::move(ucs2));
         }

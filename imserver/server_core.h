@@ -14,6 +14,11 @@
 #include "profile_edit.h"
 
 enum {
+    // A reply goes to the customizer as one X ChangeProperty request, which
+    // keeps IM_REPLY_ROOM bytes for its own fields. Every X server takes
+    // requests of 65535 four-byte words; most take far longer ones.
+    IM_REPLY_ROOM = 64,
+    IM_REPLY_LIMIT_CORE = 65535 * 4 - IM_REPLY_ROOM,
     IM_DIR_LIST_MAX = 1024,  // names in one listing reply
     IM_VALUE_MAX = PROFILE_READ_LINE,
     // Uncommitted writes held at once: bytes and key=value pairs. A commit of
@@ -63,14 +68,18 @@ public:
     // Carries out one message and says what to answer.
     //   2306 read [2306, k, code] [file, section, key1..keyk]: reply
     //        [2305, k, code] [file, section, value1..valuek], a missing entry
-    //        (or a refused file) giving an empty value.
+    //        (or a refused file) giving an empty value. The reply is sized as
+    //        it is built: one that would pass the reply limit is refused and
+    //        answered with empty values, and a request whose k empty values
+    //        alone would pass it is refused and not answered.
     //   2305 write [2305, p] [file, section, key1, value1, ...]: buffered
     //        until the file's commit [2305, 0] [file], which writes the file
     //        atomically. A write that would hold more than IM_PENDING_MAX bytes or
     //        IM_PENDING_EDITS_MAX pairs waiting is refused, and so is the
     //        commit of a file over IM_EDIT_FILE_MAX bytes.
     //   32   listing [32] [folder, pattern]: reply [32, 1, n] [folder,
-    //        name1..namen], or [32, 0, 0] [folder] when nothing matches.
+    //        name1..namen], or [32, 0, 0] [folder] when nothing matches; cut
+    //        at IM_DIR_LIST_MAX names or at the reply limit.
     //   2308 add style [2308] [name, path, key model, romaji model]: reply
     //        [2307, 1 or 0] [name, path]; an existing file is never replaced.
     //   0    close: uncommitted writes are dropped; done is set.
@@ -79,6 +88,15 @@ public:
 
     // Files with writes waiting for their commit.
     size_t PendingFiles() const { return pending_.size(); }
+
+    // The largest reply, encoded, that the link carries (ImReplyLimit of the
+    // display); IM_REPLY_LIMIT_CORE until set.
+    void SetReplyLimit(size_t bytes) { reply_limit_ = bytes; }
+    size_t ReplyLimit() const { return reply_limit_; }
+
+    // The encoded size the last read reply reached while it was built: the
+    // reply's size, or where building stopped when it was refused.
+    size_t LastReadSize() const { return last_read_size_; }
 
     const std::string& UserFolder() const { return root_; }
 
@@ -101,4 +119,6 @@ private:
     std::map<std::string, std::vector<ProfileEdit>> pending_;
     size_t pending_bytes_ = 0;
     size_t pending_edits_ = 0;
+    size_t reply_limit_ = IM_REPLY_LIMIT_CORE;
+    size_t last_read_size_ = 0;
 };

@@ -123,6 +123,67 @@ TEST_F(ServerCoreTest, ReadsManyKeysInRequestOrder) {
     }
 }
 
+// A read's reply goes out as one X request. It is sized as it is built and
+// refused as soon as it would pass the limit, answered as a refused file is:
+// with every value empty.
+TEST_F(ServerCoreTest, ReadWhoseReplyWouldPassTheLimitStopsThereAndAnswersEmpty) {
+    const std::string sty = folder_ + "/big.sty";
+    const std::string big(19000, 'v');
+    WriteAll(sty, "[S]\nk=" + big + "\nj=1\n");
+    auto encoded = [](const ImMessage& reply) {
+        std::vector<unsigned char> bytes;
+        const char* why = "";
+        EXPECT_EQ(ImEncodeDraw(reply, 0x99, AUX_INDEX, &bytes, &why), 1) << why;
+        return bytes.size();
+    };
+
+    // 10,000 copies of the key would make a reply of 380 MB.
+    ImOutcome out;
+    EXPECT_EQ(Read(sty, "S", Strings(10000, "k"), &out), Strings(10000, ""));
+    EXPECT_TRUE(Refused(out));
+    EXPECT_GT(core_->LastReadSize(), size_t{IM_REPLY_LIMIT_CORE});
+    EXPECT_LE(core_->LastReadSize(), IM_REPLY_LIMIT_CORE + aux_wire_string_size(2 * big.size()));
+    ASSERT_EQ(out.replies.size(), 1u);
+    EXPECT_LE(encoded(out.replies[0]), size_t{IM_REPLY_LIMIT_CORE});
+
+    // At the limit to the byte: the size counted is the size sent.
+    const Strings keys = {"k", "j", "none", "k"};
+    const Strings values = {big, "1", "", big};
+    EXPECT_EQ(Read(sty, "S", keys, &out), values);
+    const size_t whole = encoded(out.replies.at(0));
+    EXPECT_EQ(core_->LastReadSize(), whole);
+    const struct {
+        size_t limit;
+        Strings values;
+    } cases[] = {{whole, values}, {whole - 1, Strings(4, "")}};
+    for (const auto& c : cases) {
+        core_->SetReplyLimit(c.limit);
+        EXPECT_EQ(Read(sty, "S", keys, &out), c.values) << c.limit;
+        EXPECT_EQ(Refused(out), c.limit < whole) << c.limit;
+        EXPECT_LE(encoded(out.replies.at(0)), c.limit);
+    }
+}
+
+// A request whose keys alone, every value empty, would pass the limit cannot
+// be answered at all: it is refused before the file is read.
+TEST_F(ServerCoreTest, ReadOfMoreKeysThanAReplyCarriesIsRefusedUnanswered) {
+    core_->SetReplyLimit(16 * 1024);
+    const struct {
+        size_t keys;
+        bool answered;
+    } cases[] = {{100, true}, {16 * 1024 / 4, false}, {10000, false}};
+    for (const auto& c : cases) {
+        Strings strings = {conf_, "スタイル"};
+        strings.insert(strings.end(), c.keys, "現在のスタイル");
+        ImOutcome out = Send({2306, static_cast<int32_t>(c.keys), 7}, strings);
+        EXPECT_EQ(out.replies.size(), c.answered ? 1u : 0u) << c.keys;
+        EXPECT_EQ(Refused(out), !c.answered) << c.keys;
+        if (c.answered) {
+            EXPECT_EQ(out.replies[0].strings.back(), "TEZU12");
+        }
+    }
+}
+
 TEST_F(ServerCoreTest, WritesWaitForTheCommitAndKeepTheRestOfTheFile) {
     const std::string before = ReadAll(conf_);
     ImOutcome out = Send(
@@ -334,6 +395,39 @@ TEST_F(ServerCoreTest, ListingSendsTheFormsItChecked) {
     std::vector<unsigned char> bytes;
     const char* why = "";
     EXPECT_EQ(ImEncodeDraw(r, 0x99, AUX_INDEX, &bytes, &why), 1) << why;
+}
+
+// A listing stops at the last name that keeps its reply within the limit.
+TEST_F(ServerCoreTest, ListingIsCutAtTheReplyLimit) {
+    const std::string sub = folder_ + "/many";
+    ASSERT_EQ(mkdir(sub.c_str(), 0700), 0);
+    for (int i = 0; i < 300; i++) {
+        WriteAll(sub + "/" + std::to_string(1000 + i) + std::string(195, 'x') + ".sty", "");
+    }
+    const struct {
+        size_t limit;
+        bool cut;
+    } cases[] = {{IM_REPLY_LIMIT_CORE, false}, {32 * 1024, true}};
+    for (const auto& c : cases) {
+        core_->SetReplyLimit(c.limit);
+        ImOutcome out = Send({32}, {sub, "*.sty"});
+        ASSERT_EQ(out.replies.size(), 1u);
+        const ImMessage& r = out.replies[0];
+        ASSERT_EQ(r.ints.size(), 3u);
+        EXPECT_EQ(r.ints[2] < 300, c.cut) << c.limit;
+        EXPECT_GT(r.ints[2], 0);
+        EXPECT_EQ(r.strings.size(), static_cast<size_t>(r.ints[2]) + 1);
+        EXPECT_EQ(out.notes.size(), c.cut ? 1u : 0u);
+        EXPECT_FALSE(Refused(out));
+        std::vector<unsigned char> bytes;
+        const char* why = "";
+        ASSERT_EQ(ImEncodeDraw(r, 0x99, AUX_INDEX, &bytes, &why), 1) << why;
+        EXPECT_LE(bytes.size(), c.limit);
+        // One name more would not have fitted.
+        if (c.cut) {
+            EXPECT_GT(bytes.size() + aux_wire_string_size(2 * 202), c.limit);
+        }
+    }
 }
 
 TEST_F(ServerCoreTest, AddStyleFromModelsOrFactoryNeverOverwriting) {
