@@ -8,8 +8,6 @@
 
 namespace {
 
-enum { IDS_KEY_CUSTOMIZE = 10 };
-
 const char kAlreadyTail[] = "すでに割り当てられています\n\n設定を更新しますか？";
 const char kDeleteTail[] = "を削除します。よろしいですか？";
 const char kUnlistedTail[] = "一覧にない機能に割り当てられているため、\nこの状態では設定できません";
