@@ -194,10 +194,23 @@ std::function<bool()> answer(const char* dlg, unsigned char button, std::string*
     };
 }
 
+// The program's font sets (its fallback resource), so the screenshots show
+// the Japanese text as the program does.
+void use_program_fonts() {
+    static bool done = false;
+    if (done) return;
+    XrmDatabase db = XtDatabase(XtDisplay(first_window));
+    XrmPutStringResource(&db, "*fontList",
+                         "-dt-interface system-medium-r-normal-s*-*-*-*-*-*-*-*-*:,"
+                         "-*-fixed-medium-r-*-*-14-*:");
+    done = true;
+}
+
 class KeyWindow : public ::testing::Test {
 protected:
     void SetUp() override {
         UI_REQUIRE();
+        use_program_fonts();
         ui_build_style_window();
         KeyTableSetDefault(&fkeyindex, fkeyassigndata);
         KeyTableCopy(&fkeyindex_save, fkeyassigndata_save, &fkeyindex, fkeyassigndata);
@@ -205,6 +218,7 @@ protected:
         sty_sname_ct = 1;
         sty_nowstyle_idx = sty_sname_idx = 0;
         snprintf(sty_sname[0], STY_NAME_SIZE, "テスト");
+        snprintf(sty_sname_save[0], STY_NAME_SIZE, "テスト");
         snprintf(sty_sfname[0], STY_PATH_SIZE, "/u/test.sty");
         CKeyMainDlg_m_mode = KEY_VIEW_FUNC;
         CKeyMainDlg_m_showMode = KEY_SHOW_ALL;
