@@ -255,6 +255,11 @@ TEST_F(KeyWindow, OpensWithBothViewsAndShowModesAndCancelKeepsTheTable) {
             func_lines = list_count(IDC_LIST_KEY);
             first_line = ui_list_item(IDC_LIST_KEY, 1);
             change_before = XtIsSensitive(IDC_BUTTON_CHANGE);
+            // With the keyboard cursor on the title line 変更... does nothing
+            // (a cell chooser would hold this step in its modal loop).
+            XmListSetKbdItemPos(IDC_LIST_KEY, 1);
+            CKeyMainDlg_OnBtnChange();
+            CKeyMainDlg_OnBtnDelete();
             select_line(0);
             change_after = XtIsSensitive(IDC_BUTTON_CHANGE);
             shot(IDD_KEY_MAIN, "key_main_function_view");
@@ -644,6 +649,76 @@ TEST_F(KeyWindow, SearchInBothViews) {
     EXPECT_EQ(selected_func, expect_func + 2);
     EXPECT_GE(expect_key, 0);
     EXPECT_EQ(selected_key, expect_key + 2);
+}
+
+// Keyboard: each dialog opens with the focus on its first input, Tab walks
+// the controls in reading order, Escape cancels and Return presses 了解.
+TEST_F(KeyWindow, KeyboardFocusTabEscapeAndReturn) {
+    std::vector<std::string> main_order, change_order;
+    bool change_closed_by_escape = false;
+    int row = -1;
+    uint32_t value = 0;
+    uint16_t key_before = 0;
+    // Names of the controls the focus visits from the first one, n Tabs.
+    auto walk = [](Widget board, int n) {
+        std::vector<std::string> names = {ui_focus_name(board)};
+        for (int i = 0; i < n; i++) {
+            ui_key(XK_Tab);
+            names.push_back(ui_focus_name(board));
+        }
+        return names;
+    };
+    int result = run({[&] {
+                          if (!ui_give_keyboard(XtParent(IDD_KEY_MAIN))) return false;
+                          main_order = walk(IDD_KEY_MAIN, 8);
+                          row = row_with_key(0);
+                          value = rows_now().row[row].value;
+                          key_before = ka()->GetData(value, 0, 0, 0);
+                          select_line(row);
+                          ui_press(IDC_BUTTON_CHANGE);
+                          return true;
+                      },
+                      press_cell(1),
+                      [&] {
+                          Widget b = up("IDD_KEY_CHANGE_KEY");
+                          if (b == nullptr || !ui_give_keyboard(XtParent(b))) return false;
+                          change_order = walk(b, 7);
+                          ui_key(XK_Escape);
+                          change_closed_by_escape = up("IDD_KEY_CHANGE_KEY") == nullptr;
+                          return true;
+                      },
+                      [&] {
+                          // Again, and Return: 了解 with the key as it was changes nothing.
+                          select_line(row);
+                          ui_press(IDC_BUTTON_CHANGE);
+                          return true;
+                      },
+                      press_cell(1),
+                      [&] {
+                          Widget b = up("IDD_KEY_CHANGE_KEY");
+                          if (b == nullptr || !ui_give_keyboard(XtParent(b))) return false;
+                          ui_key(XK_Return);
+                          return true;
+                      },
+                      [&] {
+                          if (up("IDD_KEY_CHANGE_KEY") || !ui_give_keyboard(XtParent(IDD_KEY_MAIN)))
+                              return false;
+                          ui_key(XK_Escape);
+                          return true;
+                      }},
+                     nullptr);
+    EXPECT_EQ(result, 0);
+    // No line is selected yet: 変更... and 削除 are insensitive and skipped.
+    std::vector<std::string> main_expected = {
+        "IDC_LIST_KEY",  "IDOK",           "IDCANCEL",     "IDHELP", "IDC_BUTTON_SEARCH",
+        "IDC_RADIO_ALL", "IDC_RADIO_FUNC", "IDC_LIST_KEY", "IDOK"};
+    EXPECT_EQ(main_order, main_expected);
+    std::vector<std::string> change_expected = {
+        "Text", "IDC_CHECK_SHIFT", "IDC_CHECK_CTRL", "IDC_BUTTON_FROMKEY", "IDC_BUTTON_UNUSED",
+        "IDOK", "IDCANCEL",        "IDHELP"};
+    EXPECT_EQ(change_order, change_expected);
+    EXPECT_TRUE(change_closed_by_escape);
+    EXPECT_EQ(ka()->GetData(value, 0, 0, 0), key_before);
 }
 
 // 了解 on a shipped style asks; 取消し keeps the window open and the working
