@@ -721,6 +721,26 @@ TEST_F(KeyWindow, KeyboardFocusTabEscapeAndReturn) {
     EXPECT_EQ(ka()->GetData(value, 0, 0, 0), key_before);
 }
 
+// A start or done message closes the window and the dialog over it as
+// cancelled: nothing reaches the working table.
+TEST_F(KeyWindow, EndAllClosesWindowAndOpenDialog) {
+    int result = run({[&] {
+                          select_line(row_with_key(0));
+                          ui_press(IDC_BUTTON_CHANGE);
+                          return true;
+                      },
+                      press_cell(1), press("IDD_KEY_CHANGE_KEY", "IDC_BUTTON_UNUSED"),
+                      [&] {
+                          if (!up("IDD_ASSIGNABLE")) return false;
+                          TezuDlgEndAll();
+                          return true;
+                      }},
+                     nullptr);
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(IDD_KEY_MAIN, nullptr);
+    EXPECT_TRUE(working_is_default());
+}
+
 // 了解 on a shipped style asks; 取消し keeps the window open and the working
 // table as it was, 上書き保存 commits.
 TEST_F(KeyWindow, ShippedStyleQuestionAtOk) {
