@@ -6,6 +6,7 @@
 #include <Xm/BulletinB.h>
 #include <Xm/ComboBox.h>
 #include <Xm/DialogS.h>
+#include <Xm/DrawingA.h>
 #include <Xm/Form.h>
 #include <Xm/Frame.h>
 #include <Xm/LabelG.h>
@@ -192,6 +193,45 @@ void popup_pressed(Widget, XtPointer client, XEvent* event, Boolean*) {
     Widget menu = static_cast<Widget>(client);
     XmMenuPosition(menu, &event->xbutton);
     XtManageChild(menu);
+}
+
+// The handler of a key area, kept as its user data.
+struct KeyAreaProc {
+    TezuDlgKeyProc pressed;
+    XtPointer client;
+};
+
+void key_area_destroyed(Widget, XtPointer client, XtPointer) {
+    delete static_cast<KeyAreaProc*>(client);
+}
+
+void key_area_key(Widget w, XEvent* event, String*, Cardinal*) {
+    if (event->type != KeyPress) return;
+    XtPointer data = nullptr;
+    XtVaGetValues(w, XmNuserData, &data, nullptr);
+    KeyAreaProc* proc = static_cast<KeyAreaProc*>(data);
+    if (proc != nullptr && proc->pressed != nullptr) proc->pressed(w, &event->xkey, proc->client);
+}
+
+void key_area_click(Widget w, XEvent*, String*, Cardinal*) {
+    XmProcessTraversal(w, XmTRAVERSE_CURRENT);
+}
+
+// Every key press goes to the area's handler, before Motif's traversal and
+// default-button keys could take it.
+XtTranslations key_area_keys(Widget w) {
+    static XtTranslations keys = nullptr;
+    if (keys == nullptr) {
+        static XtActionsRec actions[] = {
+            {const_cast<char*>("TezuKeyAreaKey"), key_area_key},
+            {const_cast<char*>("TezuKeyAreaClick"), key_area_click},
+        };
+        XtAppAddActions(XtWidgetToApplicationContext(w), actions, 2);
+        keys = XtParseTranslationTable(
+            "<KeyPress>: TezuKeyAreaKey()\n<BtnDown>: TezuKeyAreaClick()\n"
+            "<FocusIn>: DrawingAreaInput()\n<FocusOut>: DrawingAreaInput()");
+    }
+    return keys;
 }
 
 XmString item_string(const char* text) {
@@ -589,4 +629,17 @@ int TezuDlgGetText(Widget field, char* buffer, int size) {
     memcpy(buffer, text, len + 1);
     XtFree(text);
     return len;
+}
+
+Widget TezuDlgKeyArea(Widget board, const char* name, int x, int y, int width, int height,
+                      TezuDlgKeyProc pressed, XtPointer client) {
+    KeyAreaProc* proc = new KeyAreaProc{pressed, client};
+    Widget area =
+        XtVaCreateManagedWidget(name, xmDrawingAreaWidgetClass, board, XmNx, x, XmNy, y, XmNwidth,
+                                width, XmNheight, height, XmNborderWidth, 1, XmNtraversalOn, True,
+                                XmNresizePolicy, XmRESIZE_NONE, XmNuserData, proc, nullptr);
+    XtAddCallback(area, XmNdestroyCallback, key_area_destroyed, proc);
+    XtVaSetValues(area, XmNtranslations, key_area_keys(area), nullptr);
+    own_tab_group(area);
+    return area;
 }

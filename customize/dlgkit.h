@@ -129,3 +129,9 @@ Widget TezuDlgMenuItem(Widget menu, const char* name, const char* text, XtCallba
 // Text of a text field into buffer (size bytes). Returns its length, or -1
 // when it does not fit (buffer then holds "").
 int TezuDlgGetText(Widget field, char* buffer, int size);
+
+// Input area that takes every key press itself (Tab, Return and Escape
+// included) and hands it to pressed; a click gives it the focus.
+typedef void (*TezuDlgKeyProc)(Widget area, XKeyEvent* event, XtPointer client);
+Widget TezuDlgKeyArea(Widget board, const char* name, int x, int y, int width, int height,
+                      TezuDlgKeyProc pressed, XtPointer client);

@@ -8,7 +8,6 @@
 #include "key_rows.h"
 
 #include <X11/Xlib.h>
-#include <Xm/DrawingA.h>
 #include <Xm/List.h>
 #include <Xm/ToggleBG.h>
 #include <cstdio>
@@ -448,32 +447,12 @@ struct {
     KEYCAPTURE cap;
 } kc;
 
-void kc_key_action(Widget, XEvent* event, String*, Cardinal*) {
-    if (event->type != KeyPress || kc.dlg.result != 100) return;
-    KeySym keysym = XLookupKeysym(&event->xkey, 0);
+void kc_key_pressed(Widget, XKeyEvent* event, XtPointer) {
+    if (kc.dlg.result != 100) return;
     KEYCAPTURE cap = {};
-    if (!KeyCaptureConvert(keysym, event->xkey.state, &cap)) return;
+    if (!KeyCaptureConvert(XLookupKeysym(event, 0), event->state, &cap)) return;
     kc.cap = cap;
     TezuDlgEnd(&kc.dlg, 1);
-}
-
-void kc_focus(Widget w, XEvent*, String*, Cardinal*) {
-    XmProcessTraversal(w, XmTRAVERSE_CURRENT);
-}
-
-XtTranslations kc_translations(Widget w) {
-    static XtTranslations table = nullptr;
-    if (table == nullptr) {
-        static XtActionsRec actions[] = {
-            {const_cast<char*>("TezuKeyCapture"), kc_key_action},
-            {const_cast<char*>("TezuKeyFocus"), kc_focus},
-        };
-        XtAppAddActions(XtWidgetToApplicationContext(w), actions, 2);
-        table = XtParseTranslationTable(
-            "<KeyPress>: TezuKeyCapture()\n<BtnDown>: TezuKeyFocus()\n"
-            "<FocusIn>: DrawingAreaInput()\n<FocusOut>: DrawingAreaInput()");
-    }
-    return table;
 }
 
 }  // namespace
@@ -610,11 +589,8 @@ int CChgFromKeyDlg_CChgFromKeyDlg(Widget parent, KEYCAPTURE* cap) {
                   TEZU_DLG_CANCEL_ONLY);
     TezuDlgLabel(kc.dlg.board, "IDC_STATIC_PROMPT", "割り当てるキーを押してください。", LABEL_X,
                  14);
-    kc.input = XtVaCreateManagedWidget("IDC_KEY_INPUT", xmDrawingAreaWidgetClass, kc.dlg.board,
-                                       XmNx, LABEL_X, XmNy, 44, XmNwidth, 320, XmNheight, 40,
-                                       XmNborderWidth, 1, XmNtraversalOn, True, XmNnavigationType,
-                                       XmTAB_GROUP, XmNresizePolicy, XmRESIZE_NONE, nullptr);
-    XtVaSetValues(kc.input, XmNtranslations, kc_translations(kc.input), nullptr);
+    kc.input = TezuDlgKeyArea(kc.dlg.board, "IDC_KEY_INPUT", LABEL_X, 44, 320, 40, kc_key_pressed,
+                              nullptr);
     kc.dlg.first = kc.input;
     int result = TezuDlgRun(&kc.dlg);
     kc.input = nullptr;
