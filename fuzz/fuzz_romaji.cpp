@@ -1,7 +1,8 @@
 // Romaji table text reader on arbitrary bytes. An accepted text must give a
-// block within the table limits that formats back to a text reading the same;
-// the engine must then work on it (ordered or not) without leaving the block,
-// and its indexed lookups must answer as the plain scan.
+// block within the table limits, with the index words its entries give, that
+// formats back to a text reading the same; the engine must then work on it
+// (ordered or not) without leaving the block, its indexed lookups must answer
+// as the plain scan, and the text written after its edits must read back.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -26,8 +27,18 @@ void CheckAccepted(const tag_RomaKanaInfo& t) {
         next = p.offset + p.romaLen + p.kanaLen;
         Check(next <= RK_MAX_CHARS);
     }
-    for (int k = 0; k < RK_INDEX_WORDS; ++k)
-        Check((t.index[k] >> 16) + (t.index[k] & 0xFFFF) <= t.count);
+    // Entries below 0x20 first, then the classes' ranges one after another,
+    // each holding exactly the entries that start with its character, then
+    // the entries above 0x7F.
+    unsigned at = 0;
+    while (at < t.count && t.chars[t.pairs[at].offset] < RK_INDEX_FIRST) ++at;
+    for (int k = 0; k < RK_INDEX_WORDS; ++k) {
+        const unsigned start = t.index[k] >> 16, n = t.index[k] & 0xFFFF;
+        Check(start == at && start + n <= t.count);
+        for (; at < start + n; ++at) Check(t.chars[t.pairs[at].offset] == RK_INDEX_FIRST + k);
+    }
+    for (; at < t.count; ++at)
+        Check(t.chars[t.pairs[at].offset] >= RK_INDEX_FIRST + RK_INDEX_WORDS);
 }
 
 // A lookup and the plain scan of the same key leave the same position and
@@ -105,6 +116,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         std::memcpy(roma, &table.chars[p.offset], p.romaLen * sizeof(uint16_t));
         rk.CRomaKana::EraseRomaConstruction(roma, p.romaLen);
     }
-    Check(RmjTextWrite(&table, text, sizeof(text)) > 0);
+    // What the program writes after editing an accepted table reads back.
+    const int m = RmjTextWrite(&table, text, sizeof(text));
+    Check(m > 0);
+    Check(RmjTextRead(text, static_cast<size_t>(m), &again) == 1);
+    Check(std::memcmp(&table, &again, sizeof(table)) == 0);
     return 0;
 }

@@ -1,6 +1,7 @@
 // Long random sequences of insertions and removals against a plain model of
-// the table; every rule of the block is checked after each step, and lookups
-// through the engine's index are checked against the plain scan.
+// the table; every rule of the block is checked after each step, the table's
+// text must read back as the same block, and lookups through the engine's
+// index are checked against the plain scan.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "rk_check.h"
+#include "romaji_text.h"
 #include "romakana.h"
 
 namespace {
@@ -81,6 +83,10 @@ public:
             }
             if (!LookupsMatchScan(step)) return false;
             if (step % 200 == 0 && !LookupAll()) return false;
+            if (!ReadsBack()) {
+                ADD_FAILURE() << "step " << step << ": the table's text does not read back";
+                return false;
+            }
         }
         return true;
     }
@@ -206,6 +212,15 @@ private:
             }
         }
         return true;
+    }
+
+    // The text written for the table reads back as the same block.
+    bool ReadsBack() {
+        static char text[RK_TEXT_BUFFER];
+        static tag_RomaKanaInfo back;
+        const int n = RmjTextWrite(&table_, text, sizeof(text));
+        return n > 0 && RmjTextRead(text, static_cast<size_t>(n), &back) == 1 &&
+               std::memcmp(&back, &table_, sizeof(back)) == 0;
     }
 
     std::mt19937 rng_;
