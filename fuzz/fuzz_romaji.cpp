@@ -22,7 +22,7 @@ void CheckAccepted(const tag_RomaKanaInfo& t) {
     for (unsigned i = 0; i < t.count; ++i) {
         const tag_RomaKanaPair& p = t.pairs[i];
         Check(p.romaLen >= 1 && p.romaLen <= RK_MAX_ROMA);
-        Check(p.kanaLen >= 1 && p.kanaLen <= RK_MAX_KANA);
+        Check(p.kanaLen <= RK_MAX_KANA);
         Check(p.offset == next);
         next = p.offset + p.romaLen + p.kanaLen;
         Check(next <= RK_MAX_CHARS);
@@ -103,8 +103,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         Check(kanaLen >= 0 && kanaLen <= RK_MAX_KANA);
         uint16_t wide[RK_MAX_ROMA];
         CheckLookup(rk, wide, CRomaKanaA::ASCIItoUCS2(wide, RK_MAX_ROMA, keys + i, len));
-        char newKana[] = {keys[i], '\xB1'};
-        rk.SetRomaConstruction(keys + i, len, newKana, 2, 0);
+        char newKana[] = {keys[i], '\xB1'};  // 0 to 2 bytes of it, none included
+        rk.SetRomaConstruction(keys + i, len, newKana, static_cast<unsigned char>(keys[i + 1]) % 3,
+                               0);
         rk.GetWidth(keys[i]);
         rk.EraseRomaConstruction(keys + i, len);
         Check(rk.GetNumber() <= RK_MAX_ENTRIES);

@@ -164,7 +164,7 @@ int Parse(const char* text, size_t len, tag_RomaKanaInfo* info) {
         const unsigned int offset = in.Four();
         const unsigned int rl = in.Two();
         const unsigned int kl = in.Two();
-        if (rl < 1 || rl > RK_MAX_ROMA || kl < 1 || kl > RK_MAX_KANA || (i > 0 && offset != next) ||
+        if (rl < 1 || rl > RK_MAX_ROMA || kl > RK_MAX_KANA || (i > 0 && offset != next) ||
             offset + rl + kl > RK_MAX_CHARS) {
             Reject(info);
             return 0;

@@ -154,7 +154,6 @@ TEST(RomajiText, RejectsEntriesThatDoNotFit) {
     } const cases[] = {
         {"romaji length 0", std::string(text).replace(pair10, 8, PairText(25, 0, 2))},
         {"romaji length 5", std::string(text).replace(pair10, 8, PairText(25, 5, 2))},
-        {"kana length 0", std::string(text).replace(pair10, 8, PairText(25, 2, 0))},
         {"kana length 7", std::string(text).replace(pair10, 8, PairText(25, 2, 7))},
         {"gap before entry", std::string(text).replace(pair10, 8, PairText(26, 2, 2))},
         {"overlapping entry", std::string(text).replace(pair10, 8, PairText(24, 2, 2))},
@@ -245,6 +244,16 @@ TEST(RomajiText, RejectsIndexWordsThatDoNotMatchTheEntries) {
     static tag_RomaKanaInfo back;
     ASSERT_EQ(1, RmjTextRead(good.c_str(), &back));
     EXPECT_EQ(0, std::memcmp(&back, &t, sizeof(t)));
+}
+
+// An entry without kana is a table entry like any other.
+TEST(RomajiText, EntryWithoutKanaReadsBack) {
+    static tag_RomaKanaInfo t, back;
+    LaidOut(&t, {{u"ka", u""}, {u"ki", u"ｷ"}, {u"zz", u""}});
+    const std::string text = Format(t);
+    ASSERT_EQ(1, RmjTextRead(text.c_str(), &back));
+    EXPECT_EQ(0, std::memcmp(&back, &t, sizeof(t)));
+    EXPECT_EQ("", TableFault(back));
 }
 
 TEST(RomajiText, StoreEndAtTheLimitAndTextEnd) {

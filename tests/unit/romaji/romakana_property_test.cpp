@@ -33,8 +33,7 @@ struct Model {
         return n;
     }
     int ExpectedError(const U16& roma, const U16& kana) const {
-        if (roma.empty() || roma.size() > 4 || kana.empty() || kana.size() > 6)
-            return RK_ERR_LENGTH;
+        if (roma.empty() || roma.size() > 4 || kana.size() > 6) return RK_ERR_LENGTH;
         if (entries.size() >= RK_MAX_ENTRIES) return RK_ERR_FULL;
         if (!entries.empty() &&
             Used() + static_cast<int>(roma.size() + kana.size()) >= RK_MAX_CHARS)
@@ -203,9 +202,12 @@ private:
                 ADD_FAILURE() << fault;
                 return false;
             }
+            // An entry without kana counts as not found.
             uint16_t kana[RK_MAX_KANA];
             int len = 0;
-            if (!rk_.GetRomaConstruction(P(e.first), static_cast<int>(e.first.size()), kana, len) ||
+            const int found =
+                rk_.GetRomaConstruction(P(e.first), static_cast<int>(e.first.size()), kana, len);
+            if (found != (e.second.empty() ? 0 : 1) ||
                 U16(reinterpret_cast<char16_t*>(kana), static_cast<size_t>(len)) != e.second) {
                 ADD_FAILURE() << "lookup of an entry failed";
                 return false;
