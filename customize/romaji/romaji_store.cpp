@@ -35,11 +35,6 @@ void SetAllCopies(const tag_RomaKanaInfo& table) {
     RmjTableChanged();
 }
 
-// Parses a table text into scratch; 1 when it gave a table with entries.
-int ParseUsable(const char* text, tag_RomaKanaInfo* scratch) {
-    return RmjTextRead(text, scratch) && scratch->count > 0;
-}
-
 }  // namespace
 
 int InitBaseBox(void* /*parent*/, int /*fromSettings*/) {
@@ -59,7 +54,7 @@ int setCstmRomaji(int mode, const char* name, const char* file) {
     GetPrivateProfileString(kSecCustomize, kKeyRomajiTable, "", text, sizeof(text), file);
     if (text[0] == '\0') return 0;
     static tag_RomaKanaInfo scratch;
-    if (!ParseUsable(text, &scratch)) {
+    if (!RmjTextRead(text, &scratch)) {
         std::fprintf(stderr, "romaji table of %s rejected; table not loaded\n", file);
         return 0;
     }
@@ -70,7 +65,9 @@ int setCstmRomaji(int mode, const char* name, const char* file) {
 
 int set_current_sty_romaji(const char* text) {
     static tag_RomaKanaInfo scratch;
-    if (text == nullptr || text[0] == '\0' || !ParseUsable(text, &scratch)) {
+    // A text without entries is an empty table; only an empty or rejected
+    // text falls back to the default table.
+    if (text == nullptr || text[0] == '\0' || !RmjTextRead(text, &scratch)) {
         std::fprintf(stderr, "romaji table from the server %s; default table used\n",
                      (text == nullptr || text[0] == '\0') ? "empty" : "rejected");
         SetAllCopies(stRKDefault);
