@@ -37,7 +37,7 @@ void SetAllCopies(const tag_RomaKanaInfo& table) {
 
 }  // namespace
 
-int InitBaseBox(void* /*parent*/, int /*fromSettings*/) {
+int InitBaseBox(int /*fromSettings*/) {
     SetAllCopies(stRKDefault);
     setCstmRomaji(0, sty_sname_rmj_save, sty_sfname_rmj_save);
     return 1;

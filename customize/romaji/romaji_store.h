@@ -21,8 +21,8 @@ extern char rmj_sty_path[RMJ_STY_PATH_BUF];
 
 // Default table into all three copies, then the table of the catalogue's
 // current style (the romaji editor's copy of its name and file) where its
-// file has a usable one. parent and fromSettings are not used. Returns 1.
-int InitBaseBox(void* parent, int fromSettings);
+// file has a usable one. fromSettings is not used. Returns 1.
+int InitBaseBox(int fromSettings);
 
 // Names the style as the one loaded last, then: 0 when file is not a regular
 // file; 1 with mode 1 (existence only); 0 when it is not a style file of this

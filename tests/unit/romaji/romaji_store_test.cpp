@@ -145,16 +145,16 @@ TEST_F(RomajiStore, InitBaseBoxLoadsTheCurrentStyleOverTheDefault) {
     TempStyle noKey(TempStyle::Body(""));
     std::strcpy(sty_sname_rmj_save, "cur");
     std::strcpy(sty_sfname_rmj_save, good.path());
-    EXPECT_EQ(1, InitBaseBox(nullptr, 0));
+    EXPECT_EQ(1, InitBaseBox(0));
     ExpectAllCopies(custom);
 
     std::strcpy(sty_sfname_rmj_save, noKey.path());
-    EXPECT_EQ(1, InitBaseBox(nullptr, 0));
+    EXPECT_EQ(1, InitBaseBox(0));
     ExpectAllCopies(stRKDefault);
 
     sty_sname_rmj_save[0] = sty_sfname_rmj_save[0] = '\0';  // empty catalogue
     std::memcpy(&RKINFO, &marker, sizeof(marker));
-    EXPECT_EQ(1, InitBaseBox(nullptr, 0));
+    EXPECT_EQ(1, InitBaseBox(0));
     ExpectAllCopies(stRKDefault);
 }
 
