@@ -125,10 +125,10 @@ void RmjDeriveSpecialRules(const CRomaKanaA& rk, int* words) {
 
 int RmjApplySpecialRules(CRomaKanaA& rk, int* words) {
     if (words == nullptr) return RK_ERR_NONE;
-    for (const RuleEntry& e : kRuleEntries)
-        if (!words[e.word])
-            rk.EraseRomaConstruction(e.roma,
-                                     static_cast<int>(std::strlen(e.roma)));  // absent: no change
+    for (const RuleEntry& e : kRuleEntries) {
+        // Absent already: no change.
+        if (!words[e.word]) rk.EraseRomaConstruction(e.roma, static_cast<int>(std::strlen(e.roma)));
+    }
 
     // Ordered as the rules are listed: the m rules, then the shift rules.
     static const int kOrder[] = {SR_MB,          SR_MM,       SR_MP,     SR_SHIFT_ATOO,
@@ -141,13 +141,18 @@ int RmjApplySpecialRules(CRomaKanaA& rk, int* words) {
         int error = RK_ERR_NONE;
         for (const RuleEntry& e : kRuleEntries) {
             if (e.word != word) continue;
+            const int rl = static_cast<int>(std::strlen(e.roma));
+            // Present already: no change. Asked first, as a full table
+            // refuses any addition before it looks for the romaji.
+            uint16_t key[RK_MAX_ROMA];
+            CRomaKanaA::ASCIItoUCS2(key, RK_MAX_ROMA, e.roma, rl);
+            if (rk.SearchKana(key, rl, 0) == 1) continue;
             char kana[RK_MAX_KANA];
             const int kl = static_cast<int>(std::strlen(e.kana));
             std::memcpy(kana, e.kana, static_cast<size_t>(kl));
-            if (rk.SetRomaConstruction(e.roma, static_cast<int>(std::strlen(e.roma)), kana, kl,
-                                       0)) {
+            if (rk.SetRomaConstruction(e.roma, rl, kana, kl, 0)) {
                 added[nAdded++] = &e;
-            } else if (rk.GetLastError() != RK_ERR_EXISTS) {  // present already: no change
+            } else {
                 error = rk.GetLastError();
                 break;
             }
