@@ -139,6 +139,15 @@ void Append(char* dst, int size, int* len, const char* src) {
     dst[*len] = '\0';
 }
 
+// An input that did not come through RmjNormalizeInput may still be refused.
+int InputMessage(const RmjInput& in) {
+    if (in.romaLen < 1) return RMJ_MSG_NO_ROMA;
+    if (in.kanaLen < 1) return RMJ_MSG_NO_KANA;
+    if (in.romaLen > RK_MAX_ROMA) return RMJ_MSG_ROMA_LONG;
+    if (in.kanaLen > RK_MAX_KANA) return RMJ_MSG_KANA_LONG;
+    return 0;
+}
+
 }  // namespace
 
 void RmjTableCopy(tag_RomaKanaInfo* dst, const tag_RomaKanaInfo* src) {
@@ -207,8 +216,8 @@ int RmjErrorMessage(int error) {
 int RmjAddEntry(CRomaKanaA& rk, const RmjInput& in) {
     tag_RomaKanaInfo* block = Block(rk);
     if (block == nullptr) return RMJ_MSG_FAILED;
-    if (in.romaLen < 1 || in.romaLen > RK_MAX_ROMA) return RMJ_MSG_ROMA_LONG;
-    if (in.kanaLen < 1 || in.kanaLen > RK_MAX_KANA) return RMJ_MSG_KANA_LONG;
+    const int msg = InputMessage(in);
+    if (msg != 0) return msg;
     RmjTableCopy(&s_before, block);
     char kana[RK_MAX_KANA];  // the engine rewrites former kana in place
     std::memcpy(kana, in.kana, static_cast<size_t>(in.kanaLen));
@@ -226,8 +235,8 @@ int RmjChangeEntry(CRomaKanaA& rk, const uint16_t* oldRoma, int oldLen, const Rm
     tag_RomaKanaInfo* block = Block(rk);
     if (block == nullptr || oldRoma == nullptr || oldLen < 1 || oldLen > RK_MAX_ROMA)
         return RMJ_MSG_FAILED;
-    if (in.romaLen < 1 || in.romaLen > RK_MAX_ROMA) return RMJ_MSG_ROMA_LONG;
-    if (in.kanaLen < 1 || in.kanaLen > RK_MAX_KANA) return RMJ_MSG_KANA_LONG;
+    const int msg = InputMessage(in);
+    if (msg != 0) return msg;
     RmjTableCopy(&s_before, block);
     if (!rk.CRomaKana::EraseRomaConstruction(oldRoma, oldLen)) return RMJ_MSG_FAILED;
     char kana[RK_MAX_KANA];
