@@ -189,11 +189,24 @@ TEST_F(RmjMain, AddRefusalsLeaveTheTableAsItWas) {
         const char* kana;
         int msg;
     } const cases[] = {
-        {"ka", "か", RMJ_MSG_ROMA_EXISTS},     {"KA", "が", RMJ_MSG_ROMA_EXISTS},
-        {"k", "か", RMJ_MSG_ROMA_FIXED},       {"kak", "か", RMJ_MSG_ROMA_FIXED},
-        {"ｑａ", "くぁ", RMJ_MSG_NOT_ROMA},    {"qa", "漢", RMJ_MSG_NOT_KANA},
-        {"qa", "がぎぐげ", RMJ_MSG_KANA_LONG}, {"", "か", RMJ_MSG_NO_ROMA},
+        {"ka", "か", RMJ_MSG_ROMA_EXISTS},
+        {"KA", "が", RMJ_MSG_ROMA_EXISTS},
+        {"k", "か", RMJ_MSG_ROMA_FIXED},
+        {"kak", "か", RMJ_MSG_ROMA_FIXED},
+        {"ｑａ", "くぁ", RMJ_MSG_NOT_ROMA},
+        {"qa", "漢", RMJ_MSG_NOT_KANA},
+        {"qa", "がぎぐげ", RMJ_MSG_KANA_LONG},
+        {"", "か", RMJ_MSG_NO_ROMA},
         {"qa", "", RMJ_MSG_NO_KANA},
+        // Typed text that is no romaji or kana, and text too long to type.
+        {"\x8E\xB8\x8E\xA7", "くぁ", RMJ_MSG_NOT_ROMA},
+        {"q\x8F\xB0\xA9", "くぁ", RMJ_MSG_NOT_ROMA},
+        {"q\ta", "くぁ", RMJ_MSG_NOT_ROMA},
+        {"qa", "く\x01", RMJ_MSG_NOT_KANA},
+        {"qa", "\x8F\xB0\xA9", RMJ_MSG_NOT_KANA},
+        {"qa", "【】", RMJ_MSG_NOT_KANA},
+        {"qaaaaaaaaaaa", "くぁ", RMJ_MSG_ROMA_LONG},
+        {"qa", "くぁくぁくぁくぁ", RMJ_MSG_KANA_LONG},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.roma);
