@@ -90,11 +90,6 @@ int ToHalf(const char* text, bool kana, unsigned char* out, int max) {
     return len;
 }
 
-tag_RomaKanaInfo* Block(CRomaKanaA& rk) {
-    // The block rk is attached to and edits.
-    return const_cast<tag_RomaKanaInfo*>(rk.GetInfo());
-}
-
 bool TakesDoubled(uint16_t c) {
     return c >= 'b' && c <= 'y' && std::strchr("eioumn", c) == nullptr;
 }
@@ -149,12 +144,6 @@ int InputMessage(const RmjInput& in) {
 }
 
 }  // namespace
-
-void RmjTableCopy(tag_RomaKanaInfo* dst, const tag_RomaKanaInfo* src) {
-    if (dst == nullptr || src == nullptr || dst == src) return;
-    std::memcpy(dst, src, sizeof(*dst));
-    RmjTableChanged();
-}
 
 int RmjCopyText(char* dst, int size, const char* src) {
     if (dst == nullptr || size < 1) return 0;
@@ -214,7 +203,7 @@ int RmjErrorMessage(int error) {
 }
 
 int RmjAddEntry(CRomaKanaA& rk, const RmjInput& in) {
-    tag_RomaKanaInfo* block = Block(rk);
+    tag_RomaKanaInfo* block = rk.GetInfo();
     if (block == nullptr) return RMJ_MSG_FAILED;
     const int msg = InputMessage(in);
     if (msg != 0) return msg;
@@ -232,7 +221,7 @@ int RmjAddEntry(CRomaKanaA& rk, const RmjInput& in) {
 }
 
 int RmjChangeEntry(CRomaKanaA& rk, const uint16_t* oldRoma, int oldLen, const RmjInput& in) {
-    tag_RomaKanaInfo* block = Block(rk);
+    tag_RomaKanaInfo* block = rk.GetInfo();
     if (block == nullptr || oldRoma == nullptr || oldLen < 1 || oldLen > RK_MAX_ROMA)
         return RMJ_MSG_FAILED;
     const int msg = InputMessage(in);
@@ -318,7 +307,7 @@ void RmjMainRefill() {
 }
 
 void RmjMainCommit() {
-    RmjTableCopy(&RKINFO_SAVE, &RKINFO);
+    RmjDataSave();
 }
 
 void RmjMainCancel() {

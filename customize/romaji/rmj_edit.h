@@ -141,8 +141,3 @@ int RmjMainSearchNext(const char* text);
 // rebuilt, the previous row selected again (row 0 when none was). Returns 0
 // or the message to show.
 int RmjMainSpecialApply();
-
-// Copies one romaji table block into another and tells every engine that the
-// block changed, so lookups never use an index built from the old content.
-// Every copy between the table copies goes through here.
-void RmjTableCopy(tag_RomaKanaInfo* dst, const tag_RomaKanaInfo* src);

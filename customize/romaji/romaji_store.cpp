@@ -29,10 +29,9 @@ void CopyName(char* dst, size_t size, const char* src) {
 }
 
 void SetAllCopies(const tag_RomaKanaInfo& table) {
-    std::memcpy(&RKINFO, &table, sizeof(RKINFO));
-    std::memcpy(&RKINFO_SAVE, &table, sizeof(RKINFO_SAVE));
-    std::memcpy(&RKINFO_BASE, &table, sizeof(RKINFO_BASE));
-    RmjTableChanged();
+    RmjTableCopy(&RKINFO, &table);
+    RmjTableCopy(&RKINFO_SAVE, &table);
+    RmjTableCopy(&RKINFO_BASE, &table);
 }
 
 }  // namespace
@@ -82,9 +81,14 @@ int get_current_sty_romaji(char* buffer, int size) {
     return RmjTextWrite(&RKINFO_SAVE, buffer, static_cast<size_t>(size));
 }
 
-void RmjDataSave() {
-    std::memcpy(&RKINFO_SAVE, &RKINFO, sizeof(RKINFO_SAVE));
+void RmjTableCopy(tag_RomaKanaInfo* dst, const tag_RomaKanaInfo* src) {
+    if (dst == nullptr || src == nullptr || dst == src) return;
+    std::memcpy(dst, src, sizeof(*dst));
     RmjTableChanged();
+}
+
+void RmjDataSave() {
+    RmjTableCopy(&RKINFO_SAVE, &RKINFO);
 }
 
 int StyleSelectRmjCheck(int againstBase) {

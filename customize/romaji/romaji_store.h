@@ -42,6 +42,11 @@ int set_current_sty_romaji(const char* text);
 // does not fit.
 int get_current_sty_romaji(char* buffer, int size = RK_TEXT_BUFFER);
 
+// Copies one romaji table block into another and tells every engine that
+// blocks changed, so no look-up uses an index built from the old content.
+// Every copy between the table copies goes through here.
+void RmjTableCopy(tag_RomaKanaInfo* dst, const tag_RomaKanaInfo* src);
+
 // Commits the working copy: RKINFO_SAVE = RKINFO.
 void RmjDataSave();
 

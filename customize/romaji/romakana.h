@@ -67,7 +67,8 @@ extern const tag_RomaKanaInfo stRKDefault;
 // library calls it (the engine's edits, the text reader, the table copies);
 // an engine object rebuilds its lookup index at its next lookup after a call.
 // Code that writes an attached block by other means must call it, or attach
-// the block again with Init.
+// the block again with Init; whole tables are copied with RmjTableCopy
+// (romaji_store.h), which does.
 void RmjTableChanged();
 
 class CRomaKana {
@@ -111,6 +112,7 @@ public:
     int GetFoundPosition() const { return m_nPos; }
     int GetCandidates() const { return m_nCand; }
     const tag_RomaKanaInfo* GetInfo() const { return m_pInfo; }
+    tag_RomaKanaInfo* GetInfo() { return m_pInfo; }
 
 protected:
     tag_RomaKanaInfo* m_pInfo;
