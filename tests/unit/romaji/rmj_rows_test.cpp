@@ -88,7 +88,7 @@ TEST_F(Rows, RuleEntriesStayHiddenAndSetTheirWords) {
     EXPECT_EQ(0, std::memcmp(on, words, sizeof(on)));
 }
 
-TEST_F(Rows, FormerKanaEmptyTablesAndWideCharacters) {
+TEST_F(Rows, FormerKanaNoKanaEmptyTablesAndWideCharacters) {
     tag_RomaKanaInfo t{};
     t.flags = RK_FLAG_CASE_FOLD;
     ASSERT_EQ(1, rk.Init(&t));
@@ -96,21 +96,26 @@ TEST_F(Rows, FormerKanaEmptyTablesAndWideCharacters) {
 
     char kana[] = "\xE2";  // ヵ, stored as U+0012 with the former-kana flag
     ASSERT_EQ(1, rk.SetRomaConstruction("lka", 3, kana, 1, 0));
+    ASSERT_EQ(1, rk.SetRomaConstruction("zz", 2, nullptr, 0, 0));  // no kana
     // Romaji the dialogs cannot type, from a table read elsewhere: four
     // three-byte characters fill the romaji column exactly.
     const uint16_t wide[] = {0x4E28, 0x4E28, 0x4E28, 0x4E28};
     const uint16_t wkana[] = {0xFF71};
     ASSERT_EQ(1, rk.CRomaKana::SetRomaConstruction(wide, 4, wkana, 1, 0));
-    ASSERT_EQ(2, RmjBuildRows(rk, &rows, nullptr));
+    ASSERT_EQ(3, RmjBuildRows(rk, &rows, nullptr));
     EXPECT_STREQ("lka", rows.rows[0].roma);
     EXPECT_STREQ("ヵ", rows.rows[0].kana);
-    EXPECT_STREQ("\x8F\xB0\xA9\x8F\xB0\xA9\x8F\xB0\xA9\x8F\xB0\xA9", rows.rows[1].roma);
-    EXPECT_STREQ(rows.rows[1].roma, rows.rows[1].wide);
-    EXPECT_STREQ("あ", rows.rows[1].kana);
+    EXPECT_STREQ("zz", rows.rows[1].roma);
+    EXPECT_STREQ("", rows.rows[1].kana);
+    EXPECT_EQ("zz" + std::string(22 + 26, ' '), rows.rows[1].line);
+    EXPECT_STREQ("\x8F\xB0\xA9\x8F\xB0\xA9\x8F\xB0\xA9\x8F\xB0\xA9", rows.rows[2].roma);
+    EXPECT_STREQ(rows.rows[2].roma, rows.rows[2].wide);
+    EXPECT_STREQ("あ", rows.rows[2].kana);
     char out[RK_MAX_KANA];
     EXPECT_EQ(1, RmjEntryKana(&t, 0, out));
     EXPECT_EQ('\xE2', out[0]);
-    EXPECT_EQ(0, RmjEntryKana(&t, 2, out));  // past the end
+    EXPECT_EQ(0, RmjEntryKana(&t, 1, out));  // no kana
+    EXPECT_EQ(0, RmjEntryKana(&t, 3, out));  // past the end
     EXPECT_EQ(0, RmjEntryKana(&t, -1, out));
 }
 
