@@ -52,7 +52,7 @@ void reinit_tables() {
     if (key_store_last_error != KEY_STORE_OK)
         MessageBox(first_window, key_store_error_text(key_store_last_error),
                    key_store_error_title());
-    InitBaseBox(nullptr, 0);
+    InitBaseBox(0);
 }
 
 }  // namespace

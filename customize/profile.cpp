@@ -1,6 +1,6 @@
 // Reading profile files: bracketed section headers and key=value lines.
-// Every call opens, scans and closes the file; there is no cache. Several
-// keys of one section are read in one pass by GetPrivateProfileStrings.
+// Every call by path opens, scans and closes the file; there is no cache.
+// Several keys of one section are read in one pass by GetPrivateProfileStrings.
 #include "profile.h"
 
 #include <cstdio>
@@ -39,12 +39,12 @@ bool opens_section(const char* line, const char* section, size_t section_len) {
 // left out, until take returns true or the next header ends the section.
 template <typename Take>
 void scan_section(FILE* fp, const char* section, Take take) {
-    std::vector<char> line(kLineBuffer);
+    char line[kLineBuffer];  // not cleared: fgets terminates what it stores
     const size_t section_len = strlen(section);
     bool in_section = false;
 
-    while (fgets(line.data(), kLineBuffer, fp) != nullptr) {
-        char* text = line.data();
+    while (fgets(line, kLineBuffer, fp) != nullptr) {
+        char* text = line;
         size_t len = strcspn(text, "\r\n");  // fgets already stops at a NUL
         text[len] = 0;
         if (len < 3 || text[0] == ';') continue;
@@ -84,7 +84,15 @@ int GetPrivateProfileString(const char* section, const char* key, const char* de
         return store_default(def, buffer, size);
 
     FILE* fp = fopen(path, "r");
-    if (fp == nullptr) return store_default(def, buffer, size);
+    int n = GetPrivateProfileStringFrom(section, key, def, buffer, size, fp);
+    if (fp != nullptr) fclose(fp);
+    return n;
+}
+
+int GetPrivateProfileStringFrom(const char* section, const char* key, const char* def, char* buffer,
+                                int size, FILE* fp) {
+    if (fp == nullptr || section == nullptr || key == nullptr)
+        return store_default(def, buffer, size);
 
     const size_t key_len = strlen(key);
     int found = -1;
@@ -93,7 +101,6 @@ int GetPrivateProfileString(const char* section, const char* key, const char* de
         found = store_value(text, len, key_len, buffer, size);
         return true;
     });
-    fclose(fp);
     return found >= 0 ? found : store_default(def, buffer, size);
 }
 

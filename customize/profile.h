@@ -9,6 +9,11 @@
 int GetPrivateProfileString(const char* section, const char* key, const char* def, char* buffer,
                             int size, const char* path);
 
+// The same over a file already open for reading (fp may be null: the default
+// is stored), read from its current position; fp stays open.
+int GetPrivateProfileStringFrom(const char* section, const char* key, const char* def, char* buffer,
+                                int size, FILE* fp);
+
 // Reads count keys of one section in a single pass over the file. buffers[i]
 // (size bytes each) receives exactly what GetPrivateProfileString(section,
 // keys[i], def, buffers[i], size, path) would store, and lengths[i] (when

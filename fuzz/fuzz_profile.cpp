@@ -1,8 +1,8 @@
 // Profile reader on arbitrary file contents: every read stays inside the
 // caller's buffer, stores a terminated text and returns its length, and the
 // one-pass read of several keys stores exactly what one call per key does.
-#include <unistd.h>
-
+// The input is read as a stream over memory (the readers by path only open
+// the file and hand its stream to these), so no file is written per input.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -15,37 +15,67 @@
 
 namespace {
 
-void check_read(const char* section, const char* key, int size, const char* path) {
-    // One guard byte after the buffer; size 0 gets a buffer of the guard only.
-    char* buf = static_cast<char*>(malloc((size_t)size + 1));
-    memset(buf, 0x5A, (size_t)size + 1);
-    int n = GetPrivateProfileString(section, key, "default", buf, size, path);
-    if (buf[size] != 0x5A) abort();
-    if (size == 0) {
-        if (n != 0) abort();
-    } else {
-        if (n < 0 || n > size - 1 || strlen(buf) != (size_t)n) abort();
-    }
-    free(buf);
+const char kDefault[] = "default";
+const int kKeys = 8;
+
+// Buffers kept from one input to the next: fresh ones for every read would
+// cost more than the reads.
+std::vector<char> g_want, g_got;
+
+char* room(std::vector<char>& keep, size_t n) {
+    if (keep.size() < n) keep.resize(n);
+    return keep.data();
 }
 
-// All keys in one pass against one call per key, at one size: the same
-// bytes in every buffer (guards included) and the same lengths.
-void check_multi(const char* section, const char* const* keys, int count, int size,
-                 const char* path) {
-    const size_t room = (size_t)(size > 0 ? size : 0) + 1;
-    std::string want((size_t)count * room, (char)0x5A);
-    std::string got = want;
-    std::vector<int> want_len((size_t)count), got_len((size_t)count, -1);
-    std::vector<char*> bufs((size_t)count);
-    for (int i = 0; i < count; i++) {
-        want_len[(size_t)i] = GetPrivateProfileString(section, keys[i], "default",
-                                                      &want[(size_t)i * room], size, path);
-        bufs[(size_t)i] = &got[(size_t)i * room];
+bool same_key(const char* a, const char* b) {
+    return a == b || (a != nullptr && b != nullptr && strcmp(a, b) == 0);
+}
+
+// Reads of keys (the first `checked` of them at every size, all of them at
+// the sizes of the one-pass read) in one section. Each single read gets a
+// buffer of size bytes and one guard byte: it must leave the guard, store a
+// terminated text and return its length. At the one-pass sizes, reading all
+// keys in one pass must store the same bytes in every buffer (guards
+// included) and return the same lengths. A key repeated takes the result of
+// its first read: a read of the same stream, key and size gives the same.
+void check_section(const char* section, const char* const* keys, int checked, FILE* fp, int big) {
+    const int sizes[] = {0, 1, 2, 5, 64, big};
+    for (int size : sizes) {
+        const bool one_pass = size != 1 && size != 5;
+        const int count = one_pass ? kKeys : checked;
+        const size_t each = (size_t)size + 1, all = (size_t)count * each;
+        char* want = room(g_want, all);
+        memset(want, 0x5A, all);
+        int want_len[kKeys];
+        for (int i = 0; i < count; i++) {
+            char* buf = want + (size_t)i * each;
+            int first = 0;
+            while (!same_key(keys[first], keys[i])) first++;
+            if (first < i) {
+                memcpy(buf, want + (size_t)first * each, each);
+                want_len[i] = want_len[first];
+                continue;
+            }
+            rewind(fp);
+            const int n = GetPrivateProfileStringFrom(section, keys[i], kDefault, buf, size, fp);
+            if (buf[size] != 0x5A) abort();
+            if (size == 0 ? n != 0 : n < 0 || n > size - 1 || strlen(buf) != (size_t)n) abort();
+            want_len[i] = n;
+        }
+        if (!one_pass) continue;
+
+        char* got = room(g_got, all);
+        memset(got, 0x5A, all);
+        char* bufs[kKeys];
+        int got_len[kKeys];
+        for (int i = 0; i < count; i++) {
+            bufs[i] = got + (size_t)i * each;
+            got_len[i] = -1;
+        }
+        rewind(fp);
+        GetPrivateProfileStringsFrom(section, keys, count, kDefault, bufs, size, fp, got_len);
+        if (memcmp(got, want, all) != 0 || memcmp(got_len, want_len, sizeof want_len) != 0) abort();
     }
-    GetPrivateProfileStrings(section, keys, count, "default", bufs.data(), size, path,
-                             got_len.data());
-    if (got != want || got_len != want_len) abort();
 }
 
 }  // namespace
@@ -68,27 +98,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
     }
 
-    char path[] = "/tmp/fuzz_profileXXXXXX";
-    int fd = mkstemp(path);
-    if (fd < 0) return 0;
-    size_t done = 0;
-    while (done < size) {
-        ssize_t w = write(fd, data + done, size - done);
-        if (w <= 0) break;
-        done += (size_t)w;
-    }
-    close(fd);
+    // Read only: the stream never writes to the input.
+    static uint8_t none;
+    FILE* fp = fmemopen(size > 0 ? const_cast<uint8_t*>(data) : &none, size, "r");
+    if (fp == nullptr) abort();
 
+    // Read at every size: the chosen key, a plain one and the empty one. Also
+    // read in one pass: a repeat, keys that begin others or hold "=", and
+    // the null key (read as absent).
+    const char* keys[kKeys] = {key.c_str(), "k", "", key.c_str(), "kk", nullptr, "k=", "="};
+    // A buffer with room for any line of this input: a read storing more
+    // than a line holds fails its guard.
+    const int big = (int)size + 2;
     const char* sections[] = {section.c_str(), "S", ""};
-    const char* keys[] = {key.c_str(), "k", ""};
-    for (const char* s : sections)
-        for (const char* k : keys)
-            for (int bufsize : {0, 1, 2, 5, 64, 20001}) check_read(s, k, bufsize, path);
-    // Keys that are prefixes of one another, repeated, empty and absent.
-    const char* many[] = {key.c_str(), "k", "", key.c_str(), "kk", nullptr, "k=", "="};
-    for (const char* s : sections)
-        for (int bufsize : {0, 2, 64, 20001}) check_multi(s, many, 8, bufsize, path);
+    for (int s = 0; s < 3; s++) {
+        if (s > 0 && section == sections[s]) continue;  // read already
+        check_section(sections[s], keys, 3, fp, big);
+    }
 
-    unlink(path);
+    fclose(fp);
     return 0;
 }

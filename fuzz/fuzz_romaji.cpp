@@ -1,7 +1,8 @@
 // Romaji table text reader on arbitrary bytes. An accepted text must give a
-// block within the table limits that formats back to a text reading the same;
-// the engine must then work on it (ordered or not) without leaving the block,
-// and its indexed lookups must answer as the plain scan.
+// block within the table limits, with the index words its entries give, that
+// formats back to a text reading the same; the engine must then work on it
+// (ordered or not) without leaving the block, its indexed lookups must answer
+// as the plain scan, and the text written after its edits must read back.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -21,13 +22,23 @@ void CheckAccepted(const tag_RomaKanaInfo& t) {
     for (unsigned i = 0; i < t.count; ++i) {
         const tag_RomaKanaPair& p = t.pairs[i];
         Check(p.romaLen >= 1 && p.romaLen <= RK_MAX_ROMA);
-        Check(p.kanaLen >= 1 && p.kanaLen <= RK_MAX_KANA);
+        Check(p.kanaLen <= RK_MAX_KANA);
         Check(p.offset == next);
         next = p.offset + p.romaLen + p.kanaLen;
         Check(next <= RK_MAX_CHARS);
     }
-    for (int k = 0; k < RK_INDEX_WORDS; ++k)
-        Check((t.index[k] >> 16) + (t.index[k] & 0xFFFF) <= t.count);
+    // Entries below 0x20 first, then the classes' ranges one after another,
+    // each holding exactly the entries that start with its character, then
+    // the entries above 0x7F.
+    unsigned at = 0;
+    while (at < t.count && t.chars[t.pairs[at].offset] < RK_INDEX_FIRST) ++at;
+    for (int k = 0; k < RK_INDEX_WORDS; ++k) {
+        const unsigned start = t.index[k] >> 16, n = t.index[k] & 0xFFFF;
+        Check(start == at && start + n <= t.count);
+        for (; at < start + n; ++at) Check(t.chars[t.pairs[at].offset] == RK_INDEX_FIRST + k);
+    }
+    for (; at < t.count; ++at)
+        Check(t.chars[t.pairs[at].offset] >= RK_INDEX_FIRST + RK_INDEX_WORDS);
 }
 
 // A lookup and the plain scan of the same key leave the same position and
@@ -92,8 +103,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         Check(kanaLen >= 0 && kanaLen <= RK_MAX_KANA);
         uint16_t wide[RK_MAX_ROMA];
         CheckLookup(rk, wide, CRomaKanaA::ASCIItoUCS2(wide, RK_MAX_ROMA, keys + i, len));
-        char newKana[] = {keys[i], '\xB1'};
-        rk.SetRomaConstruction(keys + i, len, newKana, 2, 0);
+        char newKana[] = {keys[i], '\xB1'};  // 0 to 2 bytes of it, none included
+        rk.SetRomaConstruction(keys + i, len, newKana, static_cast<unsigned char>(keys[i + 1]) % 3,
+                               0);
         rk.GetWidth(keys[i]);
         rk.EraseRomaConstruction(keys + i, len);
         Check(rk.GetNumber() <= RK_MAX_ENTRIES);
@@ -105,6 +117,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         std::memcpy(roma, &table.chars[p.offset], p.romaLen * sizeof(uint16_t));
         rk.CRomaKana::EraseRomaConstruction(roma, p.romaLen);
     }
-    Check(RmjTextWrite(&table, text, sizeof(text)) > 0);
+    // What the program writes after editing an accepted table reads back.
+    const int m = RmjTextWrite(&table, text, sizeof(text));
+    Check(m > 0);
+    Check(RmjTextRead(text, static_cast<size_t>(m), &again) == 1);
+    Check(std::memcmp(&table, &again, sizeof(table)) == 0);
     return 0;
 }

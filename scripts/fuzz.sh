@@ -31,7 +31,8 @@ for t in "${targets[@]}"; do
     tail -n 40 "$build/fuzz_$t.log" >&2
     status=1
   else
-    grep -E '^stat::number_of_executed_units' "$build/fuzz_$t.log" | sed "s/^/fuzz: $t /" || true
+    grep -E '^stat::(number_of_executed_units|average_exec_per_sec)' "$build/fuzz_$t.log" |
+      sed "s/^/fuzz: $t /" || true
   fi
 done
 exit $status

@@ -29,20 +29,14 @@ void CopyName(char* dst, size_t size, const char* src) {
 }
 
 void SetAllCopies(const tag_RomaKanaInfo& table) {
-    std::memcpy(&RKINFO, &table, sizeof(RKINFO));
-    std::memcpy(&RKINFO_SAVE, &table, sizeof(RKINFO_SAVE));
-    std::memcpy(&RKINFO_BASE, &table, sizeof(RKINFO_BASE));
-    RmjTableChanged();
-}
-
-// Parses a table text into scratch; 1 when it gave a table with entries.
-int ParseUsable(const char* text, tag_RomaKanaInfo* scratch) {
-    return RmjTextRead(text, scratch) && scratch->count > 0;
+    RmjTableCopy(&RKINFO, &table);
+    RmjTableCopy(&RKINFO_SAVE, &table);
+    RmjTableCopy(&RKINFO_BASE, &table);
 }
 
 }  // namespace
 
-int InitBaseBox(void* /*parent*/, int /*fromSettings*/) {
+int InitBaseBox(int /*fromSettings*/) {
     SetAllCopies(stRKDefault);
     setCstmRomaji(0, sty_sname_rmj_save, sty_sfname_rmj_save);
     return 1;
@@ -59,7 +53,7 @@ int setCstmRomaji(int mode, const char* name, const char* file) {
     GetPrivateProfileString(kSecCustomize, kKeyRomajiTable, "", text, sizeof(text), file);
     if (text[0] == '\0') return 0;
     static tag_RomaKanaInfo scratch;
-    if (!ParseUsable(text, &scratch)) {
+    if (!RmjTextRead(text, &scratch)) {
         std::fprintf(stderr, "romaji table of %s rejected; table not loaded\n", file);
         return 0;
     }
@@ -70,7 +64,9 @@ int setCstmRomaji(int mode, const char* name, const char* file) {
 
 int set_current_sty_romaji(const char* text) {
     static tag_RomaKanaInfo scratch;
-    if (text == nullptr || text[0] == '\0' || !ParseUsable(text, &scratch)) {
+    // A text without entries is an empty table; only an empty or rejected
+    // text falls back to the default table.
+    if (text == nullptr || text[0] == '\0' || !RmjTextRead(text, &scratch)) {
         std::fprintf(stderr, "romaji table from the server %s; default table used\n",
                      (text == nullptr || text[0] == '\0') ? "empty" : "rejected");
         SetAllCopies(stRKDefault);
@@ -85,9 +81,14 @@ int get_current_sty_romaji(char* buffer, int size) {
     return RmjTextWrite(&RKINFO_SAVE, buffer, static_cast<size_t>(size));
 }
 
-void RmjDataSave() {
-    std::memcpy(&RKINFO_SAVE, &RKINFO, sizeof(RKINFO_SAVE));
+void RmjTableCopy(tag_RomaKanaInfo* dst, const tag_RomaKanaInfo* src) {
+    if (dst == nullptr || src == nullptr || dst == src) return;
+    std::memcpy(dst, src, sizeof(*dst));
     RmjTableChanged();
+}
+
+void RmjDataSave() {
+    RmjTableCopy(&RKINFO_SAVE, &RKINFO);
 }
 
 int StyleSelectRmjCheck(int againstBase) {

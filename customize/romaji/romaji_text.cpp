@@ -103,6 +103,39 @@ unsigned short S2H(const char* text, int n) {
 
 namespace {
 
+// Sort group of an entry's first character: below 0x20 first, then each
+// class 0x20-0x7F in turn, then everything above.
+int FirstGroup(uint16_t c) {
+    if (c < RK_INDEX_FIRST) return 0;
+    if (c < RK_INDEX_FIRST + RK_INDEX_WORDS) return 1 + (c - RK_INDEX_FIRST);
+    return 1 + RK_INDEX_WORDS;
+}
+
+// True when the index words are the ones the engine keeps for these entries:
+// the entries come in the order of their first characters' groups, and each
+// class's word holds the position after every entry that sorts before the
+// class and the number of entries starting with its character. A word that
+// is off makes lookups miss entries, and an insertion or removal (which
+// shifts the words by the entry's first character) moves it further off.
+bool IndexMatches(const tag_RomaKanaInfo& t) {
+    uint32_t below = 0, per[RK_INDEX_WORDS] = {};
+    int last = 0;
+    for (uint32_t i = 0; i < t.count; ++i) {
+        const int g = FirstGroup(t.chars[t.pairs[i].offset]);
+        if (g < last) return false;
+        last = g;
+        if (g == 0)
+            ++below;
+        else if (g <= RK_INDEX_WORDS)
+            ++per[g - 1];
+    }
+    for (int k = 0; k < RK_INDEX_WORDS; ++k) {
+        if (t.index[k] != ((below << 16) | per[k])) return false;
+        below += per[k];
+    }
+    return true;
+}
+
 int Parse(const char* text, size_t len, tag_RomaKanaInfo* info) {
     std::memset(info, 0, sizeof(*info));
     if (text == nullptr) {
@@ -118,14 +151,7 @@ int Parse(const char* text, size_t len, tag_RomaKanaInfo* info) {
     if (count > RK_MAX_ENTRIES) count = RK_MAX_ENTRIES;
     info->count = count;
     info->flags = in.Word();
-    for (int k = 0; k < RK_INDEX_WORDS; ++k) {
-        const unsigned int w = in.Word();
-        if ((w >> 16) + (w & 0xFFFF) > count) {
-            Reject(info);
-            return 0;
-        }
-        info->index[k] = w;
-    }
+    for (int k = 0; k < RK_INDEX_WORDS; ++k) info->index[k] = in.Word();
 
     // Pairs and characters must be wholly inside the text.
     if (in.Left() < static_cast<size_t>(count) * 8) {
@@ -138,7 +164,7 @@ int Parse(const char* text, size_t len, tag_RomaKanaInfo* info) {
         const unsigned int offset = in.Four();
         const unsigned int rl = in.Two();
         const unsigned int kl = in.Two();
-        if (rl < 1 || rl > RK_MAX_ROMA || kl < 1 || kl > RK_MAX_KANA || (i > 0 && offset != next) ||
+        if (rl < 1 || rl > RK_MAX_ROMA || kl > RK_MAX_KANA || (i > 0 && offset != next) ||
             offset + rl + kl > RK_MAX_CHARS) {
             Reject(info);
             return 0;
@@ -157,6 +183,10 @@ int Parse(const char* text, size_t len, tag_RomaKanaInfo* info) {
         }
         uint16_t* dst = &info->chars[first];
         for (size_t i = 0; i < chars; ++i) dst[i] = static_cast<uint16_t>(in.Four());
+    }
+    if (!IndexMatches(*info)) {
+        Reject(info);
+        return 0;
     }
     return 1;
 }

@@ -22,11 +22,15 @@ unsigned short S2H(const char* text, int n);
 
 // Parses the text (up to len bytes or its terminator) into info, which is
 // zeroed first. Header fields that are cut short or not hexadecimal read as 0
-// and a count above 550 is taken as 550. The text is rejected when an entry's
-// romaji length is outside 1-4 or its kana length outside 1-6, the entries are
-// not back to back, the characters reach past the 3,300-character store or
-// past the text, or an index word names entries past the count. Returns 1
-// when accepted; 0 when rejected, with info left as an empty table (flags 2).
+// and a count above 550 is taken as 550. An entry may have no kana. The text
+// is rejected when an entry's romaji length is outside 1-4 or its kana length
+// above 6, the entries are not back to back, the characters reach past the
+// 3,300-character store or past the text, or the index words are not the
+// ones the entries give: entries by first character (below 0x20, then 0x20
+// to 0x7F in order, then above), each class's word holding the position
+// after the entries before it and the number starting with its character.
+// Returns 1 when accepted; 0 when rejected, with info left as an empty table
+// (flags 2).
 int RmjTextRead(const char* text, size_t len, tag_RomaKanaInfo* info);
 int RmjTextRead(const char* text, tag_RomaKanaInfo* info);
 

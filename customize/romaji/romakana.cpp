@@ -286,9 +286,9 @@ int CRomaKana::SetRomaConstruction(const uint16_t* roma, int romaLen, const uint
         m_nError = RK_ERR_NO_TABLE;
         return 0;
     }
-    // Empty romaji or kana would make an entry no text could carry.
-    if (roma == nullptr || kana == nullptr || romaLen < 1 || romaLen > RK_MAX_ROMA || kanaLen < 1 ||
-        kanaLen > RK_MAX_KANA) {
+    // An entry needs romaji; it may have no kana (a lookup then finds nothing).
+    if (roma == nullptr || romaLen < 1 || romaLen > RK_MAX_ROMA || kanaLen < 0 ||
+        kanaLen > RK_MAX_KANA || (kana == nullptr && kanaLen > 0)) {
         m_nError = RK_ERR_LENGTH;
         return 0;
     }

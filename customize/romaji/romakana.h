@@ -42,7 +42,7 @@ enum {
 struct tag_RomaKanaPair {
     uint16_t offset;  // first character of the entry in chars
     uint8_t romaLen;  // 1-4
-    uint8_t kanaLen;  // 1-6
+    uint8_t kanaLen;  // 0-6 (no kana: looks up as absent)
 };
 
 // Copied, compared and stored byte for byte: no pointers, no padding.
@@ -67,7 +67,8 @@ extern const tag_RomaKanaInfo stRKDefault;
 // library calls it (the engine's edits, the text reader, the table copies);
 // an engine object rebuilds its lookup index at its next lookup after a call.
 // Code that writes an attached block by other means must call it, or attach
-// the block again with Init.
+// the block again with Init; whole tables are copied with RmjTableCopy
+// (romaji_store.h), which does.
 void RmjTableChanged();
 
 class CRomaKana {
@@ -80,11 +81,13 @@ public:
     // RK_FLAG_FILL_DEFAULT, else cleared.
     int Init(tag_RomaKanaInfo* info);
 
-    // Adds one entry; sets the last error. options is unused (0).
+    // Adds one entry; sets the last error. Romaji of 1-4 characters, kana of
+    // 0-6 (kana may be null when kanaLen is 0). options is unused (0).
     int SetRomaConstruction(const uint16_t* roma, int romaLen, const uint16_t* kana, int kanaLen,
                             int options);
     // Looks romaji up. kanaOut must hold RK_MAX_KANA characters; the kana are
-    // not terminated. On failure kanaLen is 0 and kanaOut[0] is 0.
+    // not terminated. On failure kanaLen is 0 and kanaOut[0] is 0; an entry
+    // without kana counts as not found.
     int GetRomaConstruction(const uint16_t* roma, int romaLen, uint16_t* kanaOut, int& kanaLen);
     // Removes the entry whose romaji equals roma.
     int EraseRomaConstruction(const uint16_t* roma, int romaLen);
@@ -109,6 +112,7 @@ public:
     int GetFoundPosition() const { return m_nPos; }
     int GetCandidates() const { return m_nCand; }
     const tag_RomaKanaInfo* GetInfo() const { return m_pInfo; }
+    tag_RomaKanaInfo* GetInfo() { return m_pInfo; }
 
 protected:
     tag_RomaKanaInfo* m_pInfo;

@@ -123,23 +123,46 @@ void RmjDeriveSpecialRules(const CRomaKanaA& rk, int* words) {
     }
 }
 
-void RmjApplySpecialRules(CRomaKanaA& rk, const int* words) {
-    if (words == nullptr) return;
-    // Ordered as the rules are applied: the m rules, then the shift rules.
+int RmjApplySpecialRules(CRomaKanaA& rk, int* words) {
+    if (words == nullptr) return RK_ERR_NONE;
+    for (const RuleEntry& e : kRuleEntries) {
+        // Absent already: no change.
+        if (!words[e.word]) rk.EraseRomaConstruction(e.roma, static_cast<int>(std::strlen(e.roma)));
+    }
+
+    // Ordered as the rules are listed: the m rules, then the shift rules.
     static const int kOrder[] = {SR_MB,          SR_MM,       SR_MP,     SR_SHIFT_ATOO,
                                  SR_YSHIFT_ATOO, SR_TSHIFT_U, SR_SHIFT_Z};
+    int firstError = RK_ERR_NONE;
     for (int word : kOrder) {
+        if (!words[word]) continue;
+        const RuleEntry* added[8];
+        int nAdded = 0;
+        int error = RK_ERR_NONE;
         for (const RuleEntry& e : kRuleEntries) {
             if (e.word != word) continue;
             const int rl = static_cast<int>(std::strlen(e.roma));
-            if (words[word]) {
-                char kana[RK_MAX_KANA];
-                const int kl = static_cast<int>(std::strlen(e.kana));
-                std::memcpy(kana, e.kana, static_cast<size_t>(kl));
-                rk.SetRomaConstruction(e.roma, rl, kana, kl, 0);  // present already: no change
+            // Present already: no change. Asked first, as a full table
+            // refuses any addition before it looks for the romaji.
+            uint16_t key[RK_MAX_ROMA];
+            CRomaKanaA::ASCIItoUCS2(key, RK_MAX_ROMA, e.roma, rl);
+            if (rk.SearchKana(key, rl, 0) == 1) continue;
+            char kana[RK_MAX_KANA];
+            const int kl = static_cast<int>(std::strlen(e.kana));
+            std::memcpy(kana, e.kana, static_cast<size_t>(kl));
+            if (rk.SetRomaConstruction(e.roma, rl, kana, kl, 0)) {
+                added[nAdded++] = &e;
             } else {
-                rk.EraseRomaConstruction(e.roma, rl);  // absent: no change
+                error = rk.GetLastError();
+                break;
             }
         }
+        if (error == RK_ERR_NONE) continue;
+        // Half a rule would be neither on nor off: take back what it added.
+        for (int i = 0; i < nAdded; ++i)
+            rk.EraseRomaConstruction(added[i]->roma, static_cast<int>(std::strlen(added[i]->roma)));
+        words[word] = 0;
+        if (firstError == RK_ERR_NONE) firstError = error;
     }
+    return firstError;
 }

@@ -44,4 +44,8 @@ int RmjEntryHidden(const tag_RomaKanaInfo* info, int i);
 void RmjDeriveSpecialRules(const CRomaKanaA& rk, int* words);
 // Adds the entries of words 1-4 and 6-8 that are 1 and removes those that
 // are 0; entries already present or already absent are left as they are.
-void RmjApplySpecialRules(CRomaKanaA& rk, const int* words);
+// Removals go first, so they make room for the additions. A word whose
+// entries cannot all be added (table full, store full, a conflicting entry)
+// gets none of them and is set to 0. Returns 0, or the engine error of the
+// first word that failed.
+int RmjApplySpecialRules(CRomaKanaA& rk, int* words);

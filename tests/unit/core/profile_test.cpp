@@ -103,6 +103,47 @@ TEST(Profile, ReadsEntriesByTheLineRules) {
     }
 }
 
+// Over an open stream: what the read by path gives, taken from the stream's
+// current position; the stream stays open, and no stream gives the default.
+TEST(Profile, StreamReadsAsByPath) {
+    std::string text(kStyles, sizeof kStyles - 1);
+    TempProfile f(text);
+    FILE* fp = fmemopen(&text[0], text.size(), "r");
+    ASSERT_NE(fp, nullptr);
+    for (const char* section : {"スタイル", "Other", "Missing", ""}) {
+        for (const char* key : {"現在のスタイル", "quoted", "nul", "k", "dup", "a", ""}) {
+            for (int size : {1, 4, 256}) {
+                SCOPED_TRACE(std::string(section) + " / " + key + " / " + std::to_string(size));
+                const Read want = read_entry(section, key, "DEF", size, f.path());
+                std::vector<char> buf(size + 1, '\x55');
+                rewind(fp);
+                testing::internal::CaptureStdout();
+                const int n =
+                    GetPrivateProfileStringFrom(section, key, "DEF", buf.data(), size, fp);
+                EXPECT_EQ(testing::internal::GetCapturedStdout(), want.out);
+                EXPECT_EQ(n, want.count);
+                EXPECT_EQ(std::string(buf.data()), want.value);
+                EXPECT_EQ(buf[size], '\x55');
+            }
+        }
+    }
+    fclose(fp);
+
+    std::string two = "[S]\nk=1\n[T]\nk=2\n";
+    fp = fmemopen(&two[0], two.size(), "r");
+    ASSERT_NE(fp, nullptr);
+    char buf[8];
+    EXPECT_EQ(GetPrivateProfileStringFrom("S", "k", "DEF", buf, sizeof buf, fp), 1);
+    EXPECT_STREQ(buf, "1");
+    EXPECT_EQ(GetPrivateProfileStringFrom("T", "k", "DEF", buf, sizeof buf, fp), 1);
+    EXPECT_STREQ(buf, "2");
+    EXPECT_EQ(GetPrivateProfileStringFrom("S", "k", "DEF", buf, sizeof buf, fp), 3);  // at the end
+    EXPECT_STREQ(buf, "DEF");
+    fclose(fp);
+    EXPECT_EQ(GetPrivateProfileStringFrom("S", "k", "DEF", buf, sizeof buf, nullptr), 3);
+    EXPECT_STREQ(buf, "DEF");
+}
+
 TEST(Profile, CrLfLines) {
     const std::string path = std::string(TEZU_TEST_DATA) + "/core/crlf.ini";
     struct Case {

@@ -350,6 +350,35 @@ TEST(KeyAssign, InitAndGetTableRoundTripTheDefaultTable) {
     }
 }
 
+// A table whose index names records the object no longer holds is not
+// written out at all: GetTable fails and leaves both outputs as they were.
+TEST(KeyAssign, FailedGetTableWritesNothing) {
+    KeyTable def;
+    KeyTableSetDefault(&def.index, def.records);
+    const KeyTable base = MakeTable(kBase);
+    struct {
+        const char* what;
+        const KeyTable* table;
+        bool editAfterReset;
+    } const cases[] = {
+        {"default table, records dropped", &def, false},
+        {"small table, records dropped", &base, false},
+        {"small table, records dropped, then a refused edit", &base, true},
+    };
+    for (const auto& c : cases) {
+        CKeyAssign ka;
+        ASSERT_EQ(ka.Init(&c.table->index, c.table->records), 1) << c.what;
+        ka.Reset();  // drops the records, keeps the index
+        if (c.editAfterReset) {
+            EXPECT_EQ(ka.SetData(KeyFuncSlot(31, 0), F, 0, 1), 0) << c.what;
+        }
+        KeyTable out = Poisoned();
+        EXPECT_EQ(ka.GetTable(&out.index, out.records), 0) << c.what;
+        EXPECT_EQ(ka.GetError(), KA_ERR_NOPOS) << c.what;
+        EXPECT_TRUE(SameBytes(out, Poisoned())) << c.what;
+    }
+}
+
 TEST(KeyAssign, InitRefusesAnIndexOutOfShape) {
     KeyTable t = MakeTable(kBase);
     t.index.st[7].end = KEY_TABLE_MAX + 1;

@@ -51,7 +51,7 @@ inline bool SameEntries(const tag_RomaKanaInfo& t, const std::map<U16, U16>& m) 
     return true;
 }
 
-// Checks the table's rules: limits, back-to-back characters from offset 0,
+// Checks the table's rules: limits (kana may be empty), back-to-back characters from offset 0,
 // ascending order, index words matching the entries, lower-case romaji when
 // case-folded, cleared space past the end, and (when checkPrefix) no romaji
 // beginning another. Returns a description of the first fault, or "".
@@ -63,7 +63,7 @@ inline std::string TableFault(const tag_RomaKanaInfo& t, bool checkPrefix = true
         const tag_RomaKanaPair& p = t.pairs[i];
         if (p.romaLen < 1 || p.romaLen > RK_MAX_ROMA)
             return "romaji length of " + std::to_string(i);
-        if (p.kanaLen < 1 || p.kanaLen > RK_MAX_KANA) return "kana length of " + std::to_string(i);
+        if (p.kanaLen > RK_MAX_KANA) return "kana length of " + std::to_string(i);
         if (p.offset != at) return "entry " + std::to_string(i) + " not back to back";
         at += p.romaLen + p.kanaLen;
     }

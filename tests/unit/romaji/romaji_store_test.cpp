@@ -58,13 +58,10 @@ TEST_F(RomajiStore, ServerTextFillsAllThreeCopies) {
 }
 
 TEST_F(RomajiStore, UnusableServerTextGivesTheDefaultTable) {
-    tag_RomaKanaInfo empty{};
-    empty.flags = RK_FLAG_CASE_FOLD;
     const std::string good = Text(custom);
     const std::string cases[] = {
         "", good.substr(0, good.size() - 1),  // cut short
         "00000001" + good.substr(8),          // counts one entry but indexes more
-        Text(empty),                          // no entries
     };
     for (const std::string& text : cases) {
         std::memcpy(&RKINFO, &marker, sizeof(marker));
@@ -73,6 +70,31 @@ TEST_F(RomajiStore, UnusableServerTextGivesTheDefaultTable) {
     }
     EXPECT_EQ(0, set_current_sty_romaji(nullptr));
     ExpectAllCopies(stRKDefault);
+}
+
+// A text that holds no entries is an empty table, as written; an engine
+// attaching it fills it only when its flags ask for that.
+TEST_F(RomajiStore, EntryLessTextLoadsAsAnEmptyTable) {
+    for (uint32_t flags : {uint32_t{RK_FLAG_CASE_FOLD}, RK_FLAG_CASE_FOLD | RK_FLAG_FILL_DEFAULT}) {
+        tag_RomaKanaInfo empty{};
+        empty.flags = flags;
+        const std::string text = Text(empty);
+        EXPECT_EQ(1, set_current_sty_romaji(text.c_str())) << flags;
+        ExpectAllCopies(empty);
+        std::vector<char> buf(RK_TEXT_BUFFER);
+        ASSERT_GT(get_current_sty_romaji(buf.data()), 0);
+        EXPECT_EQ(text, std::string(buf.data()));
+
+        std::memcpy(&RKINFO, &marker, sizeof(marker));
+        std::memcpy(&RKINFO_SAVE, &marker, sizeof(marker));
+        std::memcpy(&RKINFO_BASE, &marker, sizeof(marker));
+        TempStyle file(TempStyle::Body("ローマ字=" + text + "\n"));
+        EXPECT_EQ(1, setCstmRomaji(0, "s", file.path())) << flags;
+        ExpectAllCopies(empty);
+    }
+    CRomaKanaA rk;
+    ASSERT_EQ(1, rk.Init(&RKINFO));  // flags with the fill bit
+    EXPECT_TRUE(Same(RKINFO, stRKDefault));
 }
 
 TEST_F(RomajiStore, StyleFileLoad) {
@@ -123,16 +145,16 @@ TEST_F(RomajiStore, InitBaseBoxLoadsTheCurrentStyleOverTheDefault) {
     TempStyle noKey(TempStyle::Body(""));
     std::strcpy(sty_sname_rmj_save, "cur");
     std::strcpy(sty_sfname_rmj_save, good.path());
-    EXPECT_EQ(1, InitBaseBox(nullptr, 0));
+    EXPECT_EQ(1, InitBaseBox(0));
     ExpectAllCopies(custom);
 
     std::strcpy(sty_sfname_rmj_save, noKey.path());
-    EXPECT_EQ(1, InitBaseBox(nullptr, 0));
+    EXPECT_EQ(1, InitBaseBox(0));
     ExpectAllCopies(stRKDefault);
 
     sty_sname_rmj_save[0] = sty_sfname_rmj_save[0] = '\0';  // empty catalogue
     std::memcpy(&RKINFO, &marker, sizeof(marker));
-    EXPECT_EQ(1, InitBaseBox(nullptr, 0));
+    EXPECT_EQ(1, InitBaseBox(0));
     ExpectAllCopies(stRKDefault);
 }
 

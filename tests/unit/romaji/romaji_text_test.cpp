@@ -5,6 +5,7 @@
 #include <cctype>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "rk_check.h"
@@ -43,6 +44,33 @@ void FillTable(tag_RomaKanaInfo* t, int n) {
                        u'x'};
         const U16 k = u"ｱ";
         ASSERT_EQ(1, rk.SetRomaConstruction(P(r), 4, P(k), 1, 0));
+    }
+}
+
+// A block holding the entries in the order given, back to back from offset 0,
+// with the index words their first characters give: each class of 0x20-0x7F
+// counts its entries and starts after every entry below it (first characters
+// under 0x20 included). Order is not checked: the reader must.
+void LaidOut(tag_RomaKanaInfo* t, const std::vector<std::pair<U16, U16>>& entries) {
+    std::memset(t, 0, sizeof(*t));
+    t->flags = RK_FLAG_CASE_FOLD;
+    uint32_t below = 0, per[RK_INDEX_WORDS] = {};
+    int at = 0;
+    for (const auto& e : entries) {
+        tag_RomaKanaPair& p = t->pairs[t->count++];
+        p.offset = static_cast<uint16_t>(at);
+        p.romaLen = static_cast<uint8_t>(e.first.size());
+        p.kanaLen = static_cast<uint8_t>(e.second.size());
+        for (char16_t c : e.first + e.second) t->chars[at++] = c;
+        const char16_t f = e.first[0];
+        if (f < RK_INDEX_FIRST)
+            ++below;
+        else if (f < RK_INDEX_FIRST + RK_INDEX_WORDS)
+            ++per[f - RK_INDEX_FIRST];
+    }
+    for (int k = 0; k < RK_INDEX_WORDS; ++k) {
+        t->index[k] = (below << 16) | per[k];
+        below += per[k];
     }
 }
 
@@ -108,12 +136,12 @@ TEST(RomajiText, HeaderFieldsAreTolerant) {
         EXPECT_EQ(c.count, t.count) << c.text;
         EXPECT_EQ(c.flags, t.flags) << c.text;
     }
-    // A non-hexadecimal index word reads as 0.
+    // A non-hexadecimal index word reads as 0 (which the blank's class of
+    // the default table holds: nothing sorts before it).
     std::string text = Format(stRKDefault);
-    text.replace(16 + 8 * ('q' - 0x20), 8, "qqqqqqqq");
+    text.replace(16, 8, "qqqqqqqq");
     ASSERT_EQ(1, RmjTextRead(text.c_str(), &t));
-    EXPECT_EQ(0u, t.index['q' - 0x20]);
-    EXPECT_EQ(stRKDefault.index['r' - 0x20], t.index['r' - 0x20]);
+    EXPECT_EQ(0, std::memcmp(&t, &stRKDefault, sizeof(t)));
 }
 
 TEST(RomajiText, RejectsEntriesThatDoNotFit) {
@@ -126,7 +154,6 @@ TEST(RomajiText, RejectsEntriesThatDoNotFit) {
     } const cases[] = {
         {"romaji length 0", std::string(text).replace(pair10, 8, PairText(25, 0, 2))},
         {"romaji length 5", std::string(text).replace(pair10, 8, PairText(25, 5, 2))},
-        {"kana length 0", std::string(text).replace(pair10, 8, PairText(25, 2, 0))},
         {"kana length 7", std::string(text).replace(pair10, 8, PairText(25, 2, 7))},
         {"gap before entry", std::string(text).replace(pair10, 8, PairText(26, 2, 2))},
         {"overlapping entry", std::string(text).replace(pair10, 8, PairText(24, 2, 2))},
@@ -154,9 +181,86 @@ TEST(RomajiText, RejectsEntriesThatDoNotFit) {
     }
 }
 
+// Index words must be the ones the entries give, or lookups miss entries and
+// an edit moves the ranges further off, into a text no longer read back.
+TEST(RomajiText, RejectsIndexWordsThatDoNotMatchTheEntries) {
+    const std::string text = Format(stRKDefault);
+    auto withWord = [&text](char c, uint32_t w) {
+        return std::string(text).replace(16 + 8 * (c - 0x20), 8, Hex(w, 8));
+    };
+    const uint32_t k = stRKDefault.index['k' - 0x20], l = stRKDefault.index['l' - 0x20];
+    const uint32_t q = stRKDefault.index['q' - 0x20];
+    ASSERT_EQ((93u << 16) | 12, k);
+    static tag_RomaKanaInfo t;
+    auto textOf = [](const std::vector<std::pair<U16, U16>>& entries) {
+        LaidOut(&t, entries);
+        return Format(t);
+    };
+    struct {
+        const char* what;
+        std::string text;
+    } const cases[] = {
+        {"a names the entries of b", withWord('a', (7u << 16) | 1)},
+        {"k and l swapped", withWord('l', k).replace(16 + 8 * ('k' - 0x20), 8, Hex(l, 8))},
+        {"k one short", withWord('k', k - 1)},
+        {"k one long", withWord('k', k + 1)},
+        {"k moved by one", withWord('k', k + (1u << 16))},
+        {"empty class q at 0", withWord('q', 0)},
+        {"empty class q moved", withWord('q', q + (1u << 16))},
+        {"empty class q with a count", withWord('q', q + 1)},
+        {"letters out of order", textOf({{u"b", u"ｲ"}, {u"a", u"ｱ"}})},
+        {"marker after a letter", textOf({{u"a", u"ｱ"},
+                                          {u"\x1D"
+                                           u"a",
+                                           u"ｧ"}})},
+        {"high entry before a letter", textOf({{u"\x100"
+                                                u"a",
+                                                u"ｱ"},
+                                               {u"a", u"ｱ"}})},
+        {"high entry before a marker", textOf({{u"\x100"
+                                                u"a",
+                                                u"ｱ"},
+                                               {u"\x1D"
+                                                u"a",
+                                                u"ｧ"}})},
+    };
+    for (const auto& c : cases) {
+        std::memcpy(&t, &stRKDefault, sizeof(t));
+        EXPECT_EQ(0, RmjTextRead(c.text.c_str(), &t)) << c.what;
+        EXPECT_EQ(0u, t.count) << c.what;
+    }
+    // Markers first, letters in order, first characters above 0x7F last.
+    LaidOut(&t, {{u"\x1D"
+                  u"a",
+                  u"ｧ"},
+                 {u"\x1F", u"ｯ"},
+                 {u"a", u"ｱ"},
+                 {u"ka", u"ｶ"},
+                 {u"ki", u"ｷ"},
+                 {u"\x100"
+                  u"a",
+                  u"ｱ"}});
+    const std::string good = Format(t);
+    static tag_RomaKanaInfo back;
+    ASSERT_EQ(1, RmjTextRead(good.c_str(), &back));
+    EXPECT_EQ(0, std::memcmp(&back, &t, sizeof(t)));
+}
+
+// An entry without kana is a table entry like any other.
+TEST(RomajiText, EntryWithoutKanaReadsBack) {
+    static tag_RomaKanaInfo t, back;
+    LaidOut(&t, {{u"ka", u""}, {u"ki", u"ｷ"}, {u"zz", u""}});
+    const std::string text = Format(t);
+    ASSERT_EQ(1, RmjTextRead(text.c_str(), &back));
+    EXPECT_EQ(0, std::memcmp(&back, &t, sizeof(t)));
+    EXPECT_EQ("", TableFault(back));
+}
+
 TEST(RomajiText, StoreEndAtTheLimitAndTextEnd) {
-    // One entry ending exactly at the end of the store.
-    const std::string head = "0000000100000002" + std::string(8 * RK_INDEX_WORDS, '0');
+    // One entry ending exactly at the end of the store, in the class of a.
+    std::string head = "0000000100000002";
+    for (int k = 0; k < RK_INDEX_WORDS; ++k)
+        head += k < 'a' - 0x20 ? "00000000" : k == 'a' - 0x20 ? "00000001" : "00010000";
     const std::string text = head + PairText(3296, 2, 2) + "00610062ff71ff72";  // a b ｱ ｲ
     tag_RomaKanaInfo t;
     ASSERT_EQ(1, RmjTextRead(text.c_str(), &t));

@@ -1,6 +1,7 @@
 // Long random sequences of insertions and removals against a plain model of
-// the table; every rule of the block is checked after each step, and lookups
-// through the engine's index are checked against the plain scan.
+// the table; every rule of the block is checked after each step, the table's
+// text must read back as the same block, and lookups through the engine's
+// index are checked against the plain scan.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "rk_check.h"
+#include "romaji_text.h"
 #include "romakana.h"
 
 namespace {
@@ -31,8 +33,7 @@ struct Model {
         return n;
     }
     int ExpectedError(const U16& roma, const U16& kana) const {
-        if (roma.empty() || roma.size() > 4 || kana.empty() || kana.size() > 6)
-            return RK_ERR_LENGTH;
+        if (roma.empty() || roma.size() > 4 || kana.size() > 6) return RK_ERR_LENGTH;
         if (entries.size() >= RK_MAX_ENTRIES) return RK_ERR_FULL;
         if (!entries.empty() &&
             Used() + static_cast<int>(roma.size() + kana.size()) >= RK_MAX_CHARS)
@@ -81,6 +82,10 @@ public:
             }
             if (!LookupsMatchScan(step)) return false;
             if (step % 200 == 0 && !LookupAll()) return false;
+            if (!ReadsBack()) {
+                ADD_FAILURE() << "step " << step << ": the table's text does not read back";
+                return false;
+            }
         }
         return true;
     }
@@ -197,15 +202,27 @@ private:
                 ADD_FAILURE() << fault;
                 return false;
             }
+            // An entry without kana counts as not found.
             uint16_t kana[RK_MAX_KANA];
             int len = 0;
-            if (!rk_.GetRomaConstruction(P(e.first), static_cast<int>(e.first.size()), kana, len) ||
+            const int found =
+                rk_.GetRomaConstruction(P(e.first), static_cast<int>(e.first.size()), kana, len);
+            if (found != (e.second.empty() ? 0 : 1) ||
                 U16(reinterpret_cast<char16_t*>(kana), static_cast<size_t>(len)) != e.second) {
                 ADD_FAILURE() << "lookup of an entry failed";
                 return false;
             }
         }
         return true;
+    }
+
+    // The text written for the table reads back as the same block.
+    bool ReadsBack() {
+        static char text[RK_TEXT_BUFFER];
+        static tag_RomaKanaInfo back;
+        const int n = RmjTextWrite(&table_, text, sizeof(text));
+        return n > 0 && RmjTextRead(text, static_cast<size_t>(n), &back) == 1 &&
+               std::memcmp(&back, &table_, sizeof(back)) == 0;
     }
 
     std::mt19937 rng_;

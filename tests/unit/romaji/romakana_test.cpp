@@ -90,7 +90,7 @@ TEST_F(DefaultTable, InsertionErrorsLeaveTheTableUnchanged) {
         {"k", "\xB8", RK_ERR_CONFLICT},    // longer entries start with k
         {"kak", "\xB6", RK_ERR_CONFLICT},  // ka is a prefix
         {"ts", "\xC2", RK_ERR_CONFLICT},  {"n", "\xDD", RK_ERR_CONFLICT},
-        {"", "\xB6", RK_ERR_LENGTH},      {"q", "", RK_ERR_LENGTH},
+        {"", "\xB6", RK_ERR_LENGTH},
     };
     for (const auto& c : cases) {
         tag_RomaKanaInfo before;
@@ -123,6 +123,50 @@ TEST_F(DefaultTable, AddsNewRomajiInOrderAndCountsItsClass) {
     ASSERT_EQ(1, rk.CRomaKana::SetRomaConstruction(high, 2, kana, 1, 0));
     EXPECT_EQ(U16(u"\u0100a"), Romaji(table, rk.GetNumber() - 1));
     EXPECT_EQ("", TableFault(table));
+}
+
+// An entry without kana is added, counted and removed like any other, and
+// looks up as absent.
+TEST_F(DefaultTable, EntryWithoutKana) {
+    ASSERT_EQ(1, Add("qa", ""));
+    EXPECT_EQ(RK_ERR_NONE, rk.GetLastError());
+    EXPECT_EQ(246, rk.GetNumber());
+    EXPECT_EQ(1, rk.GetWidth('q'));
+    EXPECT_EQ(0, table.pairs[154].kanaLen);
+    EXPECT_EQ("", TableFault(table));
+    EXPECT_EQ("", Lookup("qa"));
+    uint16_t kana[RK_MAX_KANA] = {0x5A5A};
+    int len = -1;
+    const U16 qa = u"qa";
+    EXPECT_EQ(0, rk.CRomaKana::GetRomaConstruction(P(qa), 2, kana, len));
+    EXPECT_EQ(0, len);
+    EXPECT_EQ(0, kana[0]);
+    EXPECT_EQ(1, rk.SearchKana(P(qa), 2, 0));  // present all the same
+
+    EXPECT_EQ(0, Add("qa", "\xB8\xA7"));
+    EXPECT_EQ(RK_ERR_EXISTS, rk.GetLastError());
+    EXPECT_EQ(0, Add("q", ""));
+    EXPECT_EQ(RK_ERR_CONFLICT, rk.GetLastError());
+    const U16 qi = u"qi";
+    EXPECT_EQ(1, rk.CRomaKana::SetRomaConstruction(P(qi), 2, nullptr, 0, 0));
+    EXPECT_EQ(2, rk.GetWidth('q'));
+    EXPECT_EQ("", TableFault(table));
+
+    ASSERT_EQ(1, rk.EraseRomaConstruction("qa", 2));
+    ASSERT_EQ(1, rk.EraseRomaConstruction("qi", 2));
+    EXPECT_EQ(0, std::memcmp(&table, &stRKDefault, sizeof(table)));
+
+    // Only these lengths are refused.
+    const U16 r5 = u"qwert", k7 = u"ｱｲｳｴｵｶｷ";
+    const struct { int romaLen, kanaLen; } refused[] = {{0, 1}, {0, 0}, {5, 1}, {2, 7}, {1, -1}};
+    for (const auto& c : refused) {
+        ASSERT_EQ(0, Add("ka", "\xB6"));  // another error first
+        ASSERT_EQ(RK_ERR_EXISTS, rk.GetLastError());
+        EXPECT_EQ(0, rk.CRomaKana::SetRomaConstruction(P(r5), c.romaLen, P(k7), c.kanaLen, 0))
+            << c.romaLen << " " << c.kanaLen;
+        EXPECT_EQ(RK_ERR_LENGTH, rk.GetLastError()) << c.romaLen << " " << c.kanaLen;
+    }
+    EXPECT_EQ(0, std::memcmp(&table, &stRKDefault, sizeof(table)));
 }
 
 TEST_F(DefaultTable, GetWidthOutsideTheIndexedRange) {

@@ -1,0 +1,386 @@
+// The romaji customize window's logic: input normalization, edits with their
+// doubled-consonant entries, search, special rules, opening and closing.
+#include "rmj_edit.h"
+
+#include <cstring>
+
+#include "resstr.h"
+#include "romaji_store.h"
+#include "ut_codeconv.h"
+
+char romastring[RMJ_ROMA_FIELD];
+char kanastring[RMJ_KANA_FIELD];
+char m_oldroma[RMJ_OLD_FIELD];
+char m_oldkana[RMJ_OLD_FIELD];
+
+CRomaKanaA m_romakanaA;
+RmjRows rmjmain_rows;
+int rmjmain_row = -1;
+int rmjmain_matrix_nums;
+
+namespace {
+
+enum : unsigned char {
+    kSmallTsu = 0xAF,  // ｯ
+    kNoHalf = 0xFF,    // a character without a half-width form: 0xFF 0xFF
+};
+
+// Special-rule words when the window opened, for Cancel.
+int s_openWords[SPECIAL_RULE_WORDS];
+// Stored romaji of the entry the change dialog was opened on.
+uint16_t s_changeRoma[RK_MAX_ROMA];
+int s_changeLen;
+// The table before an edit, to put back when the edit fails half way.
+tag_RomaKanaInfo s_before;
+
+bool IsEucByte(unsigned char b) {
+    return b >= 0xA1 && b <= 0xFE;
+}
+
+// Half-width form (Z2H) of one character of n bytes (1 or 2, Shift_JIS for
+// two) into out (2 bytes); returns the bytes written.
+int HalfOf(unsigned char b0, unsigned char b1, int n, unsigned char* out) {
+    const char src[3] = {static_cast<char>(b0), static_cast<char>(n == 2 ? b1 : 0), 0};
+    char dst[5];
+    const int len = Z2H(src, dst);
+    for (int i = 0; i < len && i < 2; ++i) out[i] = static_cast<unsigned char>(dst[i]);
+    return len < 2 ? len : 2;
+}
+
+// Half-width form of a typed text, character by character, never past the
+// terminator. Kana go through Shift_JIS first, half-width katakana (0x8E xx)
+// are their byte; romaji two-byte characters go to Z2H as they are. A
+// three-byte character, a bad byte or a cut character has no half-width form.
+// Keeps at most max bytes in out and stops once more than max were made, so
+// the result exceeds max exactly when the whole text would.
+int ToHalf(const char* text, bool kana, unsigned char* out, int max) {
+    const unsigned char* s = reinterpret_cast<const unsigned char*>(text);
+    int len = 0;
+    size_t i = 0;
+    while (s[i] != 0 && len <= max) {
+        unsigned char h[2] = {kNoHalf, kNoHalf};
+        int hn = 2;
+        const unsigned char b = s[i];
+        const int n = RmjCharBytes(reinterpret_cast<const char*>(s + i));
+        if (b < 0x80) {
+            hn = HalfOf(b, 0, 1, h);
+        } else if (n == 2 && b == 0x8E) {
+            if (!kana) {
+                hn = HalfOf(b, s[i + 1], 2, h);
+            } else if (s[i + 1] >= 0xA1 && s[i + 1] <= 0xDF) {
+                h[0] = s[i + 1];
+                hn = 1;
+            }
+        } else if (n == 2 && IsEucByte(b) && IsEucByte(s[i + 1])) {
+            if (kana) {
+                const unsigned short sjis =
+                    eucsjis2(static_cast<unsigned short>((b << 8) | s[i + 1]));
+                hn = HalfOf(static_cast<unsigned char>(sjis >> 8),
+                            static_cast<unsigned char>(sjis & 0xFF), 2, h);
+            } else {
+                hn = HalfOf(b, s[i + 1], 2, h);
+            }
+        }
+        for (int k = 0; k < hn; ++k) {
+            if (len < max) out[len] = h[k];
+            ++len;
+        }
+        i += static_cast<size_t>(n);
+    }
+    return len;
+}
+
+bool TakesDoubled(uint16_t c) {
+    return c >= 'b' && c <= 'y' && std::strchr("eioumn", c) == nullptr;
+}
+
+// After letter got an entry: when it is the letter's only entry, letter +
+// doubled marker giving small tsu. Returns 0 or the engine error of a table
+// without room; a one-letter entry has no doubled form (conflict), nothing
+// to add.
+int AddDoubled(CRomaKanaA& rk, uint16_t letter) {
+    letter = CRomaKana::ToSmall(letter);
+    if (!TakesDoubled(letter) || rk.GetWidth(static_cast<char>(letter)) != 1) return 0;
+    const char roma[2] = {static_cast<char>(letter), static_cast<char>(RK_DOUBLED_MARKER)};
+    char kana[1] = {static_cast<char>(kSmallTsu)};
+    if (rk.SetRomaConstruction(roma, 2, kana, 1, 0)) return 0;
+    const int error = rk.GetLastError();
+    return (error == RK_ERR_EXISTS || error == RK_ERR_CONFLICT) ? 0 : error;
+}
+
+// After an entry of letter went: when all the letter has left is its doubled
+// entry, that goes too. Never for m and n, whose doubled entries stand alone.
+void RemoveLoneDoubled(CRomaKanaA& rk, uint16_t letter) {
+    letter = CRomaKana::ToSmall(letter);
+    if (letter == 'm' || letter == 'n' || letter < RK_INDEX_FIRST ||
+        letter >= RK_INDEX_FIRST + RK_INDEX_WORDS)
+        return;
+    if (rk.GetWidth(static_cast<char>(letter)) != 1) return;
+    const uint16_t roma[2] = {letter, RK_DOUBLED_MARKER};
+    uint16_t kana[RK_MAX_KANA];
+    int kl = 0;
+    if (rk.CRomaKana::GetRomaConstruction(roma, 2, kana, kl) && kl == 1 &&
+        kana[0] == 0xFEC0 + kSmallTsu)
+        rk.CRomaKana::EraseRomaConstruction(roma, 2);
+}
+
+bool BeginsWith(const char* text, const char* prefix) {
+    return std::strncmp(text, prefix, std::strlen(prefix)) == 0;
+}
+
+void Append(char* dst, int size, int* len, const char* src) {
+    if (src == nullptr) return;
+    while (*src && *len < size - 1) dst[(*len)++] = *src++;
+    dst[*len] = '\0';
+}
+
+// An input that did not come through RmjNormalizeInput may still be refused.
+int InputMessage(const RmjInput& in) {
+    if (in.romaLen < 1) return RMJ_MSG_NO_ROMA;
+    if (in.kanaLen < 1) return RMJ_MSG_NO_KANA;
+    if (in.romaLen > RK_MAX_ROMA) return RMJ_MSG_ROMA_LONG;
+    if (in.kanaLen > RK_MAX_KANA) return RMJ_MSG_KANA_LONG;
+    return 0;
+}
+
+}  // namespace
+
+int RmjCopyText(char* dst, int size, const char* src) {
+    if (dst == nullptr || size < 1) return 0;
+    int len = 0;
+    if (src != nullptr) {
+        while (src[len] != 0) {
+            const int n = RmjCharBytes(src + len);
+            if (len + n > size - 1) break;
+            len += n;
+        }
+        std::memcpy(dst, src, static_cast<size_t>(len));
+    }
+    dst[len] = '\0';
+    return len;
+}
+
+int RmjNormalizeInput(const char* romaText, const char* kanaText, RmjInput* out) {
+    if (out == nullptr) return RMJ_MSG_FAILED;
+    std::memset(out, 0, sizeof(*out));
+    if (romaText == nullptr || romaText[0] == '\0') return RMJ_MSG_NO_ROMA;
+    if (kanaText == nullptr || kanaText[0] == '\0') return RMJ_MSG_NO_KANA;
+
+    unsigned char roma[RK_MAX_ROMA];
+    unsigned char kana[RK_MAX_KANA];
+    const int rl = ToHalf(romaText, false, roma, RK_MAX_ROMA);
+    const int kl = ToHalf(kanaText, true, kana, RK_MAX_KANA);
+    if (rl > RK_MAX_ROMA) return RMJ_MSG_ROMA_LONG;
+    for (int i = 0; i < rl; ++i)
+        if (roma[i] < 0x21 || roma[i] > 0x7E) return RMJ_MSG_NOT_ROMA;
+    if (kl > RK_MAX_KANA) return RMJ_MSG_KANA_LONG;
+    for (int i = 0; i < kl; ++i) {
+        const unsigned char b = kana[i];
+        const bool ascii = b >= 0x21 && b <= 0x7E;
+        const bool halfKana = b >= 0xA1 && b <= 0xE4;  // katakana and former kana
+        if (!ascii && !halfKana) return RMJ_MSG_NOT_KANA;
+    }
+    std::memcpy(out->roma, roma, static_cast<size_t>(rl));
+    out->romaLen = rl;
+    std::memcpy(out->kana, kana, static_cast<size_t>(kl));
+    out->kanaLen = kl;
+    return 0;
+}
+
+int RmjErrorMessage(int error) {
+    switch (error) {
+        case RK_ERR_LENGTH:
+            return RMJ_MSG_ROMA_LONG;
+        case RK_ERR_FULL:
+            return RMJ_MSG_FULL;
+        case RK_ERR_EXISTS:
+            return RMJ_MSG_ROMA_EXISTS;
+        case RK_ERR_CONFLICT:
+            return RMJ_MSG_ROMA_FIXED;
+        default:  // no table, store full, anything else
+            return RMJ_MSG_FAILED;
+    }
+}
+
+int RmjAddEntry(CRomaKanaA& rk, const RmjInput& in) {
+    tag_RomaKanaInfo* block = rk.GetInfo();
+    if (block == nullptr) return RMJ_MSG_FAILED;
+    const int msg = InputMessage(in);
+    if (msg != 0) return msg;
+    RmjTableCopy(&s_before, block);
+    char kana[RK_MAX_KANA];  // the engine rewrites former kana in place
+    std::memcpy(kana, in.kana, static_cast<size_t>(in.kanaLen));
+    if (!rk.SetRomaConstruction(in.roma, in.romaLen, kana, in.kanaLen, 0))
+        return RmjErrorMessage(rk.GetLastError());
+    const int error = AddDoubled(rk, static_cast<unsigned char>(in.roma[0]));
+    if (error != RK_ERR_NONE) {
+        RmjTableCopy(block, &s_before);
+        return RmjErrorMessage(error);
+    }
+    return 0;
+}
+
+int RmjChangeEntry(CRomaKanaA& rk, const uint16_t* oldRoma, int oldLen, const RmjInput& in) {
+    tag_RomaKanaInfo* block = rk.GetInfo();
+    if (block == nullptr || oldRoma == nullptr || oldLen < 1 || oldLen > RK_MAX_ROMA)
+        return RMJ_MSG_FAILED;
+    const int msg = InputMessage(in);
+    if (msg != 0) return msg;
+    RmjTableCopy(&s_before, block);
+    if (!rk.CRomaKana::EraseRomaConstruction(oldRoma, oldLen)) return RMJ_MSG_FAILED;
+    char kana[RK_MAX_KANA];
+    std::memcpy(kana, in.kana, static_cast<size_t>(in.kanaLen));
+    int error = RK_ERR_NONE;
+    if (!rk.SetRomaConstruction(in.roma, in.romaLen, kana, in.kanaLen, 0)) {
+        error = rk.GetLastError();
+    } else {
+        const uint16_t oldFirst = CRomaKana::ToSmall(oldRoma[0]);
+        const uint16_t newFirst = static_cast<unsigned char>(in.roma[0]);
+        if (oldFirst != newFirst) {
+            error = AddDoubled(rk, newFirst);
+            if (error == RK_ERR_NONE) RemoveLoneDoubled(rk, oldFirst);
+        }
+    }
+    if (error != RK_ERR_NONE) {
+        RmjTableCopy(block, &s_before);  // the old entry back, as it was
+        return RmjErrorMessage(error);
+    }
+    return 0;
+}
+
+int RmjRemoveEntry(CRomaKanaA& rk, const uint16_t* roma, int len) {
+    if (roma == nullptr || len < 1 || len > RK_MAX_ROMA) return 0;
+    const uint16_t first = roma[0];
+    if (!rk.CRomaKana::EraseRomaConstruction(roma, len)) return 0;
+    RemoveLoneDoubled(rk, first);
+    return 1;
+}
+
+int RmjApplySpecialWords(CRomaKanaA& rk, int* words) {
+    const int error = RmjApplySpecialRules(rk, words);
+    return error == RK_ERR_NONE ? 0 : RmjErrorMessage(error);
+}
+
+int RmjFindRow(const RmjRows* rows, const char* text, int from) {
+    if (rows == nullptr || from < 0 || from >= rows->count) return -1;
+    if (text == nullptr) text = "";
+    char wide[2 * RMJ_WIDE_TEXT];
+    const bool hasWide = RmjWideText(text, wide, sizeof(wide)) >= 0;
+    for (int k = 0; k < rows->count; ++k) {
+        const int r = (from + k) % rows->count;
+        const RmjRow& row = rows->rows[r];
+        if (BeginsWith(row.wide, text) || BeginsWith(row.kana, text)) return r;
+        if (hasWide && (BeginsWith(row.wide, wide) || BeginsWith(row.kana, wide))) return r;
+    }
+    return -1;
+}
+
+int RmjRemoveQuestion(const RmjRow& row, char* text, int size) {
+    if (text == nullptr || size < 1) return 0;
+    int len = 0;
+    text[0] = '\0';
+    Append(text, size, &len, ResText(RMJ_MSG_DEL_HEAD));
+    Append(text, size, &len, row.wide);
+    Append(text, size, &len, "\xA1\xDD");  // −
+    Append(text, size, &len, row.kana);
+    Append(text, size, &len, ResText(RMJ_MSG_DEL_TAIL));
+    return len;
+}
+
+// ---- The main window ----
+
+void RmjMainOpen(int nonlist) {
+    std::memcpy(s_openWords, special_rule_item, sizeof(s_openWords));
+    RmjTableCopy(&RKINFO, &RKINFO_SAVE);
+    if (nonlist) RKINFO.flags |= RK_FLAG_FILL_DEFAULT;
+    m_romakanaA.Init(&RKINFO);
+    // Only the table says which rules are on: words 1-13 are derived afresh.
+    for (int w = 1; w < SPECIAL_RULE_WORDS; ++w) special_rule_item[w] = 0;
+    rmjmain_row = -1;
+    s_changeLen = 0;
+    RmjMainRefill();
+}
+
+void RmjMainRefill() {
+    rmjmain_matrix_nums = RmjBuildRows(m_romakanaA, &rmjmain_rows, special_rule_item);
+    rmjmain_row = RmjClampRow(rmjmain_row, rmjmain_matrix_nums);
+}
+
+void RmjMainCommit() {
+    RmjDataSave();
+}
+
+void RmjMainCancel() {
+    std::memcpy(special_rule_item, s_openWords, sizeof(s_openWords));
+    RmjTableCopy(&RKINFO, &RKINFO_SAVE);
+}
+
+int RmjMainAdd(const char* romaText, const char* kanaText) {
+    RmjInput in;
+    const int msg = RmjNormalizeInput(romaText, kanaText, &in);
+    return msg != 0 ? msg : RmjAddEntry(m_romakanaA, in);
+}
+
+int RmjMainChangeOpen() {
+    s_changeLen = 0;
+    if (rmjmain_row < 0 || rmjmain_row >= rmjmain_rows.count) return 0;
+    const RmjRow& row = rmjmain_rows.rows[rmjmain_row];
+    const tag_RomaKanaInfo* info = m_romakanaA.GetInfo();
+    if (info == nullptr || row.entry < 0 || static_cast<uint32_t>(row.entry) >= info->count)
+        return 0;
+    const tag_RomaKanaPair& p = info->pairs[row.entry];
+    if (p.romaLen < 1 || p.romaLen > RK_MAX_ROMA) return 0;
+    std::memcpy(s_changeRoma, &info->chars[p.offset], p.romaLen * sizeof(uint16_t));
+    s_changeLen = p.romaLen;
+
+    RmjCopyText(romastring, sizeof(romastring), row.roma);
+    RmjCopyText(kanastring, sizeof(kanastring), row.kana);
+    RmjInput old;
+    RmjNormalizeInput(romastring, kanastring, &old);  // empty where it does not normalize
+    RmjCopyText(m_oldroma, sizeof(m_oldroma), old.roma);
+    RmjCopyText(m_oldkana, sizeof(m_oldkana), old.kana);
+    return 1;
+}
+
+int RmjMainChange(const char* romaText, const char* kanaText) {
+    RmjInput in;
+    const int msg = RmjNormalizeInput(romaText, kanaText, &in);
+    if (msg != 0) return msg;
+    if (s_changeLen == 0) return RMJ_MSG_FAILED;
+    return RmjChangeEntry(m_romakanaA, s_changeRoma, s_changeLen, in);
+}
+
+int RmjMainRemove() {
+    if (rmjmain_row < 0 || rmjmain_row >= rmjmain_rows.count) return 0;
+    const tag_RomaKanaInfo* info = m_romakanaA.GetInfo();
+    const int entry = rmjmain_rows.rows[rmjmain_row].entry;
+    if (info == nullptr || entry < 0 || static_cast<uint32_t>(entry) >= info->count) return 0;
+    const tag_RomaKanaPair& p = info->pairs[entry];
+    uint16_t roma[RK_MAX_ROMA];
+    const int len = p.romaLen <= RK_MAX_ROMA ? p.romaLen : 0;
+    std::memcpy(roma, &info->chars[p.offset], len * sizeof(uint16_t));
+    const int removed = RmjRemoveEntry(m_romakanaA, roma, len);
+    RmjMainRefill();
+    return removed;
+}
+
+int RmjMainSearch(const char* text) {
+    const int r = RmjFindRow(&rmjmain_rows, text, rmjmain_row);
+    if (r >= 0) rmjmain_row = r;
+    return r;
+}
+
+int RmjMainSearchNext(const char* text) {
+    if (rmjmain_row < 0 || rmjmain_rows.count == 0) return -1;
+    const int r = RmjFindRow(&rmjmain_rows, text, (rmjmain_row + 1) % rmjmain_rows.count);
+    if (r >= 0) rmjmain_row = r;
+    return r;
+}
+
+int RmjMainSpecialApply() {
+    const int previous = rmjmain_row;
+    const int msg = RmjApplySpecialWords(m_romakanaA, special_rule_item);
+    rmjmain_row = previous < 0 ? 0 : previous;
+    RmjMainRefill();
+    return msg;
+}
