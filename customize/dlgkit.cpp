@@ -174,6 +174,9 @@ struct DropValues {
     int rows;
     int count;
     int* values;
+    XtCallbackProc changed;  // the user chose an item
+    XtPointer client;
+    int setting;  // the program sets the selection: no call of changed
 };
 
 DropValues* drop_values(Widget combo) {
@@ -186,6 +189,13 @@ void drop_destroyed(Widget, XtPointer client, XtPointer) {
     DropValues* v = static_cast<DropValues*>(client);
     delete[] v->values;
     delete v;
+}
+
+// The combo box calls its selection callbacks also when the program sets
+// the selection or the items: only the user's choice reaches changed.
+void drop_chosen(Widget w, XtPointer client, XtPointer call) {
+    DropValues* v = static_cast<DropValues*>(client);
+    if (!v->setting && v->changed != nullptr) v->changed(w, v->client, call);
 }
 
 void popup_pressed(Widget, XtPointer client, XEvent* event, Boolean*) {
@@ -541,7 +551,7 @@ int TezuDlgListSelected(Widget list) {
 
 Widget TezuDlgDropDown(Widget board, const char* name, int x, int y, int width, int rows,
                        XtCallbackProc changed, XtPointer client) {
-    DropValues* v = new DropValues{rows, 0, nullptr};
+    DropValues* v = new DropValues{rows, 0, nullptr, changed, client, 0};
     Arg args[5];
     int n = 0;
     XtSetArg(args[n], XmNx, x);
@@ -554,7 +564,7 @@ Widget TezuDlgDropDown(Widget board, const char* name, int x, int y, int width, 
     n++;
     Widget combo = XmCreateDropDownList(board, const_cast<char*>(name), args, n);
     XtAddCallback(combo, XmNdestroyCallback, drop_destroyed, v);
-    if (changed != nullptr) XtAddCallback(combo, XmNselectionCallback, changed, client);
+    XtAddCallback(combo, XmNselectionCallback, drop_chosen, v);
     XtManageChild(combo);
     return combo;
 }
@@ -573,8 +583,10 @@ void TezuDlgDropDownFill(Widget combo, int count, const char* const* texts, cons
     Dimension width = 0;
     XtVaGetValues(combo, XmNwidth, &width, nullptr);
     // New items may widen the drop-down: it keeps the width of its place.
+    v->setting++;
     XtVaSetValues(combo, XmNitems, items, XmNitemCount, v->count, XmNvisibleItemCount,
                   rows > 0 ? rows : 1, XmNwidth, width, nullptr);
+    v->setting--;
     for (int i = 0; i < v->count; i++) XmStringFree(items[i]);
     delete[] items;
 }
@@ -583,7 +595,9 @@ int TezuDlgDropDownSelect(Widget combo, int value) {
     DropValues* v = drop_values(combo);
     for (int i = 0; i < v->count; i++) {
         if (v->values[i] != value) continue;
+        v->setting++;
         XtVaSetValues(combo, XmNselectedPosition, i, nullptr);
+        v->setting--;
         return 1;
     }
     return 0;

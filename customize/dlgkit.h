@@ -112,7 +112,8 @@ void TezuDlgListSelect(Widget list, int pos, int notify);
 int TezuDlgListSelected(Widget list);
 
 // Drop-down list whose items carry values, showing at most rows rows;
-// changed runs when the user chooses an item.
+// changed runs when the user chooses an item (not when the program fills
+// the list or selects an item).
 Widget TezuDlgDropDown(Widget board, const char* name, int x, int y, int width, int rows,
                        XtCallbackProc changed, XtPointer client);
 void TezuDlgDropDownFill(Widget combo, int count, const char* const* texts, const int* values);

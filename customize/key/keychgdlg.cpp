@@ -28,17 +28,6 @@ enum {
     LIST_ROWS = 12,
 };
 
-// Set while the controls are being made to show the logic's fields: a
-// drop-down runs its selection callback when its selection is set.
-int mirroring = 0;
-
-// Selects the drop-down entry carrying value without running its callback.
-void combo_show(Widget combo, int value) {
-    mirroring++;
-    TezuDlgDropDownSelect(combo, value);
-    mirroring--;
-}
-
 // Returns from a nested dialog: the outer one may have been closed meanwhile.
 bool still_up(const TezuDlg* dlg) {
     return dlg->board != nullptr && dlg->result == 100;
@@ -66,7 +55,7 @@ struct KeyFrame {
 };
 
 void key_frame_show(KeyFrame* f) {
-    combo_show(f->combo, f->pick->item);
+    TezuDlgDropDownSelect(f->combo, f->pick->item);
     set_toggle(f->shift, f->pick->shift);
     set_toggle(f->ctrl, f->pick->ctrl);
     XtSetSensitive(f->shift, f->pick->shift_enabled ? True : False);
@@ -80,7 +69,6 @@ void key_frame_changed(KeyFrame* f) {
 
 void key_combo_chosen(Widget w, XtPointer client, XtPointer) {
     KeyFrame* f = static_cast<KeyFrame*>(client);
-    if (mirroring) return;
     int item = TezuDlgDropDownValue(w);
     if (item < 0) return;
     KeyPickSelect(f->list, f->pick, item);
@@ -127,9 +115,7 @@ void key_frame_build(KeyFrame* f, int x, int y, const char* fromkey_label) {
         texts[i] = f->list->item[i].text;
         values[i] = i;
     }
-    mirroring++;
     TezuDlgDropDownFill(f->combo, f->list->count, texts, values);
-    mirroring--;
     f->shift = TezuDlgToggle(area, "IDC_CHECK_SHIFT", "Shift", 270, 14);
     f->ctrl = TezuDlgToggle(area, "IDC_CHECK_CTRL", "Ctrl", 350, 14);
     XtAddCallback(f->shift, XmNvalueChangedCallback, key_shift_changed, f);
@@ -197,13 +183,12 @@ struct FuncPick {
 
 void func_pick_item_chosen(FuncPick* p, int item) {
     int g = KeyFuncListItemGroup(p->list, item);
-    if (g >= 0) combo_show(p->group, g);
+    if (g >= 0) TezuDlgDropDownSelect(p->group, g);
     if (p->selected != nullptr) p->selected(item);
 }
 
 void func_group_chosen(Widget w, XtPointer client, XtPointer) {
     FuncPick* p = static_cast<FuncPick*>(client);
-    if (mirroring) return;
     int item = KeyFuncListGroupItem(p->list, TezuDlgDropDownValue(w));
     if (item < 0) return;
     TezuDlgListSelect(p->funcs, item + 1, 0);
@@ -237,13 +222,11 @@ void func_pick_fill(FuncPick* p, int item) {
     TezuDlgListFill(p->funcs, l->count, l->text);
     int values[KEY_GROUPS];
     for (int g = 0; g < l->group_count; g++) values[g] = g;
-    mirroring++;
     TezuDlgDropDownFill(p->group, l->group_count, l->group_text, values);
-    mirroring--;
     if (item >= 0 && item < l->count) {
         TezuDlgListSelect(p->funcs, item + 1, 0);
         int g = KeyFuncListItemGroup(l, item);
-        if (g >= 0) combo_show(p->group, g);
+        if (g >= 0) TezuDlgDropDownSelect(p->group, g);
     }
 }
 
