@@ -153,7 +153,7 @@ int choose_cell(int action, const char* title) {
         char name[32];
         int y = 12 + c * 32;
         snprintf(name, sizeof name, "IDC_STATIC_CELL%d", c);
-        TezuDlgLabel(map_dlg.board, name, rows.title[c], 20, y + 7);
+        TezuDlgLabel(map_dlg.board, name, rows.title[c], 20, y + 12);
         snprintf(name, sizeof name, "IDC_BUTTON_CELL%d", c);
         Widget b = TezuDlgButton(map_dlg.board, name, row->cell[c], 160, y, 240, 28, cell_pressed,
                                  reinterpret_cast<XtPointer>(static_cast<intptr_t>(c)));
