@@ -42,7 +42,7 @@ int toggle_on(Widget w) {
 }
 
 // ---------------------------------------------------------------------------
-// Shared part 1: the key frame (key list, Shift, Ctrl, capture and free-key buttons).
+// Shared by the key dialogs: the key frame (key list, Shift, Ctrl, capture and free-key buttons).
 
 struct KeyFrame {
     TezuDlg* dlg;
@@ -128,7 +128,7 @@ void key_frame_build(KeyFrame* f, int x, int y, const char* fromkey_label) {
 }
 
 // ---------------------------------------------------------------------------
-// Shared part 2: the state area (a box and a setting text per input state).
+// Shared by the "all" dialogs: the state area (a box and a setting text per input state).
 
 struct StateRows {
     Widget check[KEY_STATES];
@@ -172,7 +172,7 @@ void state_rows_show(StateRows* r, const int* checked, const int* enabled,
 }
 
 // ---------------------------------------------------------------------------
-// Shared part 3: group drop-down "見出し:" with the function list "機能一覧:".
+// Shared by the function dialogs: group drop-down "見出し:" with the function list "機能一覧:".
 
 struct FuncPick {
     const KEYFUNCLIST* list;
