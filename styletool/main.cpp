@@ -66,7 +66,7 @@ int ReadInput(std::string* in) {
 int Export(const char* path, bool keys) {
     static StyleTables t;
     std::string why;
-    if (StyleLoad(path, &t, &why) != 1) {
+    if (StyleLoad(path, &t, &why, keys ? STYLE_LOAD_KEYS : STYLE_LOAD_ROMAJI) != 1) {
         fprintf(stderr, "tezu12-style: %s\n", why.c_str());
         return 2;
     }

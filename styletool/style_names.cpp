@@ -8,6 +8,7 @@
 #include <cstring>
 #include <map>
 #include <unordered_map>
+#include <vector>
 
 #include "key_vocab.h"
 #include "key_rows.h"
@@ -75,13 +76,17 @@ struct Names {
         const std::string& n = Key(code);
         if (!n.empty()) key_by_name.emplace(n, code);
     }
+    // Names looked up so far, by key code (nullptr: not yet).
+    std::vector<const std::string*> key_seen = std::vector<const std::string*>(0x10000);
+
     const std::string& Key(uint16_t code) {
-        auto it = key.find(code);
-        if (it != key.end()) return it->second;
+        if (const std::string* known = key_seen[code]) return *known;
         char text[KEY_NAME_BUF] = "";
         std::string name;
         if (code != KEY_NONE && KeyConvertString(code, text)) name = Utf8(text);
-        return key.emplace(code, name).first->second;
+        const std::string& stored = key.emplace(code, name).first->second;
+        key_seen[code] = &stored;
+        return stored;
     }
 };
 

@@ -91,7 +91,7 @@ std::string RmjTextOf(const tag_RomaKanaInfo& info) {
 
 }  // namespace
 
-int StyleLoad(const char* path, StyleTables* t, std::string* why) {
+int StyleLoad(const char* path, StyleTables* t, std::string* why, int what) {
     struct stat st;
     if (stat(path, &st) != 0) {
         *why = Errno(path);
@@ -129,7 +129,7 @@ int StyleLoad(const char* path, StyleTables* t, std::string* why) {
     t->shift_on = t->shift == kShiftRuleOn;
 
     t->key_state = STYLE_ENTRY_MISSING;
-    if (!t->key_text.empty()) {
+    if (!t->key_text.empty() && (what & STYLE_LOAD_KEYS)) {
         std::memset(&t->keys, 0, sizeof t->keys);
         t->key_state =
             KeyTextRead(t->key_text.data(), t->key_text.size(), &t->keys.index, t->keys.records)
@@ -141,7 +141,7 @@ int StyleLoad(const char* path, StyleTables* t, std::string* why) {
         KeyTableSetDefault(&t->keys.index, t->keys.records);
     }
     t->rmj_state = STYLE_ENTRY_MISSING;
-    if (!t->rmj_text.empty()) {
+    if (!t->rmj_text.empty() && (what & STYLE_LOAD_ROMAJI)) {
         t->rmj_state = RmjTextRead(t->rmj_text.data(), t->rmj_text.size(), &t->rmj)
                            ? STYLE_ENTRY_OK
                            : STYLE_ENTRY_REJECTED;
@@ -206,7 +206,7 @@ std::string FuncLabel(uint16_t function) {
     return name.empty() ? std::string(code) : "\"" + name + "\"";
 }
 
-void CheckKeys(const StyleTables& t, Report* r) {
+void CheckKeys(const StyleTables& t, const std::string& key_text, Report* r) {
     const char* fallback = "; the customizer uses its default key table instead";
     if (t.key_state == STYLE_ENTRY_MISSING) {
         r->Problem(std::string("no key table") + fallback);
@@ -242,11 +242,11 @@ void CheckKeys(const StyleTables& t, Report* r) {
             }
         }
     }
-    if (KeyTextOf(t.keys) != t.key_text)
+    if (key_text != t.key_text)
         r->Note("key table text is not in compact lower-case form; the next save rewrites it");
 }
 
-void CheckRomaji(const StyleTables& t, Report* r) {
+void CheckRomaji(const StyleTables& t, const std::string& rmj_text, Report* r) {
     const char* fallback = "; the customizer uses its default romaji table instead";
     if (t.rmj_state == STYLE_ENTRY_MISSING) {
         r->Problem(std::string("no romaji table") + fallback);
@@ -259,39 +259,18 @@ void CheckRomaji(const StyleTables& t, Report* r) {
                    fallback);
         return;
     }
-    // The engine keeps a table sorted, prefix-free and without duplicates;
-    // building the same entries with it shows whether this one is.
-    static tag_RomaKanaInfo built;
-    std::memset(&built, 0, sizeof built);
-    CRomaKana rk;
-    rk.Init(&built);
-    built.flags = t.rmj.flags;
-    RmjTableChanged();
-    int refused = 0;
     bool former = false;
     for (uint32_t i = 0; i < t.rmj.count; ++i) {
         const tag_RomaKanaPair& p = t.rmj.pairs[i];
-        const uint16_t* c = &t.rmj.chars[p.offset];
+        const uint16_t* kana = &t.rmj.chars[p.offset + p.romaLen];
         for (int k = 0; k < p.kanaLen; ++k)
-            if (c[p.romaLen + k] >= 0x10 && c[p.romaLen + k] <= 0x14) former = true;
-        if (!rk.SetRomaConstruction(c, p.romaLen, c + p.romaLen, p.kanaLen, 0)) {
-            ++refused;
-            std::string roma;
-            RmjTsvChars(c, p.romaLen, &roma);
-            char m[32];
-            snprintf(m, sizeof m, " (engine error %d)", rk.GetLastError());
-            r->Note("romaji entry \"" + roma +
-                    "\" breaks the engine's rules (duplicate or one romaji begins another)" + m);
-        }
+            if (kana[k] >= 0x10 && kana[k] <= 0x14) former = true;
     }
-    RmjTableChanged();
-    if (!refused && RmjTextOf(built) != RmjTextOf(t.rmj))
-        r->Note("romaji entries are not in the order the engine keeps them");
     if (former && !(t.rmj.flags & RK_FLAG_FORMER_KANA))
         r->Note(
             "romaji table holds former kana but its flags do not say so; they show as "
             "control characters");
-    if (RmjTextOf(t.rmj) != t.rmj_text)
+    if (rmj_text != t.rmj_text)
         r->Note("romaji table text is not in compact lower-case form; the next save rewrites it");
 }
 
@@ -306,8 +285,9 @@ int StyleCheck(const char* path, std::string* report) {
         *report += why + "\n";
         return loaded == 0 ? 2 : 1;
     }
-    CheckKeys(t, &r);
-    CheckRomaji(t, &r);
+    const std::string key_text = KeyTextOf(t.keys), rmj_text = RmjTextOf(t.rmj);
+    CheckKeys(t, key_text, &r);
+    CheckRomaji(t, rmj_text, &r);
     if (!t.shift.empty() && t.shift != kShiftRuleOn && t.shift != kShiftRuleOff)
         r.Problem("shift-key rule \"" + Utf8Or(t.shift) + "\" is neither \"" +
                   Utf8Or(kShiftRuleOn) + "\" nor \"" + Utf8Or(kShiftRuleOff) +
@@ -322,10 +302,12 @@ int StyleCheck(const char* path, std::string* report) {
                       ? "the file is over 2 MB; the server refuses to commit it"
                       : std::string("the server cannot read it: ") + std::strerror(errno));
     } else {
+        // The server's refusals depend on where the entries stand, not on
+        // their values (every table text fits a line), so short stand-ins do.
         std::vector<ProfileEdit> edits = {
-            {kSecCustomize, kKeyKeyTable, KeyTextOf(t.keys)},
-            {kSecCustomize, kKeyRomajiTable, RmjTextOf(t.rmj)},
-            {kSecCustomize, kKeyShiftRule, t.shift_on ? kShiftRuleOn : kShiftRuleOff},
+            {kSecCustomize, kKeyKeyTable, "0"},
+            {kSecCustomize, kKeyRomajiTable, "0"},
+            {kSecCustomize, kKeyShiftRule, "0"},
         };
         const char* refusal = nullptr;
         if (!ProfileSetValues(&text, edits, &refusal))

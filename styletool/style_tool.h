@@ -27,10 +27,13 @@ struct StyleTables {
     int shift_on;       // 1 when it is exactly "する"
 };
 
+// Which tables StyleLoad parses; the other is left as the default table.
+enum { STYLE_LOAD_KEYS = 1, STYLE_LOAD_ROMAJI = 2, STYLE_LOAD_ALL = 3 };
+
 // Reads the style file at path as the customizer does. Returns 1; 0 with
 // *why when it is not a readable regular file; -1 with *why when it is not a
 // style file of this version (the customizer neither reads nor writes it).
-int StyleLoad(const char* path, StyleTables* t, std::string* why);
+int StyleLoad(const char* path, StyleTables* t, std::string* why, int what = STYLE_LOAD_ALL);
 
 // Sets the style file's key table to keys (import-keys), or its romaji table
 // and, when given, its shift-key rule (import-romaji). Entries whose table is

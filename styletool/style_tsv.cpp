@@ -287,29 +287,68 @@ int KeyTsvWrite(const KeyTable& t, std::string* out) {
     if (!KeyIndexIsValid(&t.index)) return 0;
     *out += kKeyHeader;
     *out += '\n';
-    char codes[48];
+    out->reserve(out->size() + 64 * static_cast<size_t>(t.index.st[KEY_STATES - 1].end));
+    // Lines are put together in a buffer: a table has up to 3,200 of them.
+    static const char kHex[] = "0123456789abcdef";
     for (int s = 0; s < KEY_STATES; ++s) {
+        const std::string& state = StateNameUtf8(s);
         for (int i = t.index.st[s].start; i < t.index.st[s].end; ++i) {
             const FKEYASSIGNDATA& r = t.records[i];
+            char codes[24];  // "\t<state>\t<function>\t"
+            char* p = codes;
+            *p++ = '\t';
+            *p++ = static_cast<char>('0' + s);
+            *p++ = '\t';
+            char digits[8];
+            int nd = 0;
+            unsigned f = r.function;
+            do {
+                digits[nd++] = static_cast<char>('0' + f % 10);
+                f /= 10;
+            } while (f);
+            while (nd) *p++ = digits[--nd];
+            *p++ = '\t';
+            const size_t codes_len = static_cast<size_t>(p - codes);
+            const std::string& func = FuncNameUtf8(r.function);
+            // "state TAB function TAB", shared by the record's lines.
+            char line[TSV_LINE_MAX];
+            size_t head = 0;
+            if (state.size() + func.size() + 2 + codes_len + 8 + KEY_NAME_BUF * 2 >= sizeof line)
+                return 0;
+            std::memcpy(line, state.data(), state.size());
+            head += state.size();
+            line[head++] = '\t';
+            std::memcpy(line + head, func.data(), func.size());
+            head += func.size();
+            line[head++] = '\t';
             bool any = false;
             for (int k = 0; k < KEY_SLOTS; ++k) {
-                if (r.key[k] == KEY_NONE) continue;
+                const uint16_t key = r.key[k];
+                if (key == KEY_NONE) continue;
                 any = true;
-                *out += StateNameUtf8(s);
-                *out += '\t';
-                *out += FuncNameUtf8(r.function);
-                snprintf(codes, sizeof codes, "\t%d\t", k);
-                *out += codes;
-                *out += KeyNameUtf8(r.key[k]);
-                snprintf(codes, sizeof codes, "\t%d\t%u\t%04x\n", s, r.function, r.key[k]);
-                *out += codes;
+                const std::string& name = KeyNameUtf8(key);
+                size_t n = head;
+                line[n++] = static_cast<char>('0' + k);
+                line[n++] = '\t';
+                std::memcpy(line + n, name.data(), name.size());
+                n += name.size();
+                std::memcpy(line + n, codes, codes_len);
+                n += codes_len;
+                line[n++] = kHex[key >> 12];
+                line[n++] = kHex[(key >> 8) & 15];
+                line[n++] = kHex[(key >> 4) & 15];
+                line[n++] = kHex[key & 15];
+                line[n++] = '\n';
+                out->append(line, n);
             }
             if (!any) {
-                *out += StateNameUtf8(s);
-                *out += '\t';
-                *out += FuncNameUtf8(r.function);
-                snprintf(codes, sizeof codes, "\t-\t\t%d\t%u\t\n", s, r.function);
-                *out += codes;
+                size_t n = head;
+                line[n++] = '-';
+                line[n++] = '\t';
+                std::memcpy(line + n, codes, codes_len);
+                n += codes_len;
+                line[n++] = '\n';
+                out->append(line, n);
             }
         }
     }
