@@ -12,6 +12,8 @@ extern int warning_ret;
 int MessageBox(Widget parent, const char* text, const char* title);
 // Question box "warning" (了解 / 取消し), application modal: 1 or 0.
 int MessageBox2(Widget parent, const char* text, const char* title);
+// Answers every box that is up as its last button would (0), from the top.
+void AnswerMessageBoxes();
 // MessageBox with resource strings as title and text.
 int DispMessage1(Widget parent, int title_id, int text_id);
 

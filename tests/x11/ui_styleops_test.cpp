@@ -480,7 +480,7 @@ TEST_F(StyleOpsUi, AddExistingFileThroughTheListing) {
             Widget list = XtNameToWidget(rfd, "*list");
             listing_selected = selected_pos(list);
             XmListSelectPos(list, 2, False);
-            ui_press(XmMessageBoxGetChild(rfd, XmDIALOG_OK_BUTTON));
+            ui_press(XtNameToWidget(rfd, "IDOK"));
             chosen = field_text(add("IDC_EDIT_STYLEFILE"));
             ui_press(add("IDOK"));
             return true;
@@ -598,13 +598,13 @@ TEST(RemoteFileDialog, SelectionAndTopItemFollowTheField) {
         int visible = 0;
         XtVaGetValues(list, XmNvisibleItemCount, &visible, nullptr);
         EXPECT_EQ(visible, 10);
-        ui_press(XmMessageBoxGetChild(rfd, XmDIALOG_CANCEL_BUTTON));
+        ui_press(XtNameToWidget(rfd, "IDCANCEL"));
         EXPECT_FALSE(XtIsManaged(rfd));
         EXPECT_EQ(field_text(p.field), c.field) << "取消し leaves the field as it was";
     }
-    EXPECT_FALSE(XtIsManaged(XmMessageBoxGetChild(rfd, XmDIALOG_HELP_BUTTON)));
-    EXPECT_EQ(label(XmMessageBoxGetChild(rfd, XmDIALOG_OK_BUTTON)), "了解");
-    EXPECT_EQ(label(XmMessageBoxGetChild(rfd, XmDIALOG_CANCEL_BUTTON)), "取消し");
+    EXPECT_EQ(XtNameToWidget(rfd, "IDHELP"), nullptr);
+    EXPECT_EQ(label(XtNameToWidget(rfd, "IDOK")), "了解");
+    EXPECT_EQ(label(XtNameToWidget(rfd, "IDCANCEL")), "取消し");
 }
 
 TEST(RemoteFileDialog, OkAndDoubleClickFillTheField) {
@@ -618,7 +618,7 @@ TEST(RemoteFileDialog, OkAndDoubleClickFillTheField) {
     OpenRemoteFilerDialog(rfd, p.field, 1, 3, names);
     EXPECT_EQ(label(rfd, XmNdialogTitle), "辞書ファイル指定");
     XmListSelectPos(list, 3, False);
-    ui_press(XmMessageBoxGetChild(rfd, XmDIALOG_OK_BUTTON));
+    ui_press(XtNameToWidget(rfd, "IDOK"));
     EXPECT_EQ(field_text(p.field), "三.sty");
     EXPECT_EQ(XmTextFieldGetInsertionPosition(p.field), XmTextFieldGetLastPosition(p.field));
     EXPECT_FALSE(XtIsManaged(rfd));
@@ -637,7 +637,7 @@ TEST(RemoteFileDialog, OkAndDoubleClickFillTheField) {
     // An empty listing: 了解 only hides.
     OpenRemoteFilerDialog(rfd, p.field, REMOTE_FILE_STYLE, 0, nullptr);
     EXPECT_TRUE(list_items(list).empty());
-    ui_press(XmMessageBoxGetChild(rfd, XmDIALOG_OK_BUTTON));
+    ui_press(XtNameToWidget(rfd, "IDOK"));
     EXPECT_EQ(field_text(p.field), "二.sty");
     EXPECT_FALSE(XtIsManaged(rfd));
 }
