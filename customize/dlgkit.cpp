@@ -22,6 +22,9 @@
 
 namespace {
 
+// Gap between the choices of a radio box in a row.
+enum { RADIO_GAP = 40 };
+
 // Dialogs that are up, bottom first.
 enum { MAX_OPEN = 16 };
 TezuDlg* open_dlgs[MAX_OPEN];
@@ -382,12 +385,6 @@ Widget TezuDlgToggle(Widget board, const char* name, const char* text, int x, in
     return w;
 }
 
-Widget TezuDlgToggle(TezuDlg* dlg, const char* name, const char* text, int x, int y, int radio) {
-    Widget w = TezuDlgToggle(dlg->board, name, text, x, y);
-    if (radio) XtVaSetValues(w, XmNindicatorType, XmONE_OF_MANY, nullptr);
-    return w;
-}
-
 Widget TezuDlgFrame(Widget board, const char* name, const char* frame_title, int x, int y,
                     int width, int height) {
     Widget frame = XtVaCreateManagedWidget(name, xmFrameWidgetClass, board, XmNx, x, XmNy, y,
@@ -408,13 +405,18 @@ Widget TezuDlgFrame(Widget board, const char* name, const char* frame_title, int
 }
 
 Widget TezuDlgRadioBox(Widget board, const char* name, int x, int y, int in_row) {
-    Arg args[4];
+    Arg args[6];
     int n = 0;
     XtSetArg(args[n], XmNx, x);
     n++;
     XtSetArg(args[n], XmNy, y);
     n++;
     XtSetArg(args[n], XmNorientation, in_row ? XmHORIZONTAL : XmVERTICAL);
+    n++;
+    // Each choice as wide as its label, a gap between them.
+    XtSetArg(args[n], XmNpacking, XmPACK_TIGHT);
+    n++;
+    XtSetArg(args[n], XmNspacing, in_row ? RADIO_GAP : 0);
     n++;
     Widget box = XmCreateRadioBox(board, const_cast<char*>(name), args, n);
     XtManageChild(box);

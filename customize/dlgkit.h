@@ -129,17 +129,3 @@ Widget TezuDlgMenuItem(Widget menu, const char* name, const char* text, XtCallba
 // Text of a text field into buffer (size bytes). Returns its length, or -1
 // when it does not fit (buffer then holds "").
 int TezuDlgGetText(Widget field, char* buffer, int size);
-
-// Until the style dialogs are ported: the controls on a dialog's own board.
-inline Widget TezuDlgLabel(TezuDlg* dlg, const char* name, const char* text, int x, int y) {
-    return TezuDlgLabel(dlg->board, name, text, x, y);
-}
-inline Widget TezuDlgButton(TezuDlg* dlg, const char* name, const char* text, int x, int y,
-                            int width, int height, XtCallbackProc activate, XtPointer client) {
-    return TezuDlgButton(dlg->board, name, text, x, y, width, height, activate, client);
-}
-inline Widget TezuDlgTextField(TezuDlg* dlg, const char* name, int x, int y, int width,
-                               int max_bytes) {
-    return TezuDlgTextField(dlg->board, name, x, y, width, max_bytes);
-}
-Widget TezuDlgToggle(TezuDlg* dlg, const char* name, const char* text, int x, int y, int radio);

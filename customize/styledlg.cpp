@@ -93,7 +93,7 @@ void run_customizer(int flag, int (*window)()) {
     if (window == nullptr) return;
     style_flg = flag;
     if (sty_sname_idx != sty_nowstyle_idx && sty_nowstyle_idx < sty_sname_ct)
-        XmListSelectPos(IDC_LIST_STYLE, sty_nowstyle_idx + 1, True);
+        TezuDlgListSelect(IDC_LIST_STYLE, sty_nowstyle_idx + 1, 1);
     window();
     style_flg = 0;
     CStyleDlg_Refresh();
@@ -191,17 +191,13 @@ void CStyleDlg_OnDestroy(Widget, XtPointer, XtPointer) {
 
 void sty_init_disp(Widget list) {
     char items[STY_SLOTS][STY_ITEM_SIZE];
-    XmString strings[STY_SLOTS];
+    const char* texts[STY_SLOTS];
     int count = sty_list_items(items);
-    for (int i = 0; i < count; i++) strings[i] = XmStringCreateLocalized(items[i]);
-    XmListDeleteAllItems(list);
-    if (count > 0) XmListAddItemsUnselected(list, strings, count, 0);
-    for (int i = 0; i < count; i++) XmStringFree(strings[i]);
-    if (count > 0) {
-        int pos = sty_sname_idx >= 0 && sty_sname_idx < count ? sty_sname_idx + 1 : 1;
-        XmListSelectPos(list, pos, True);
-        MakePosVisible(list, pos);
-    }
+    for (int i = 0; i < count; i++) texts[i] = items[i];
+    TezuDlgListFill(list, count, texts);
+    if (count > 0)
+        TezuDlgListSelect(list, sty_sname_idx >= 0 && sty_sname_idx < count ? sty_sname_idx + 1 : 1,
+                          1);
 }
 
 void StyleSelectInit(Widget) {
@@ -235,10 +231,9 @@ void CStyleDlg_OnSelect() {
 
 int CStyleDlg_StyleSelect() {
     if (tables_changed()) {
-        const char* t = ResText(3022);
-        const char* q = ResText(3052);
         unsigned asked_in = showing;
-        if (MessageBox2(ID_STYLE_DLG, q ? q : "", t ? t : "") != 1) return 0;
+        TezuMessage question = ResMessage(IDS_STYLE_SELECT, IDS_STYLE_CHANGE_DISCARDS);
+        if (TezuDlgAsk(ID_STYLE_DLG, question) != 1) return 0;
         if (asked_in != showing || sty_sname_idx < 0 || sty_sname_idx >= sty_sname_ct)
             return 0;  // the catalogue was replaced meanwhile
     }

@@ -205,11 +205,11 @@ inline void ui_key(KeySym key, bool shift = false) {
     ui_settle();
 }
 
-// Types ASCII letters and digits.
+// Types ASCII letters, digits and dots.
 inline void ui_type(const char* text) {
     for (const char* p = text; *p; p++) {
         char name[2] = {*p, 0};
-        ui_key(XStringToKeysym(name));
+        ui_key(*p == '.' ? XK_period : XStringToKeysym(name));
     }
 }
 
