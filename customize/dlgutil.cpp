@@ -2,7 +2,6 @@
 
 #include "appshell.h"
 #include "dtsvc.h"
-#include "resstr.h"
 
 #include <X11/keysym.h>
 #include <Xm/Label.h>
@@ -180,12 +179,6 @@ int MessageBox2(Widget parent, const char* text, const char* box_title) {
 
 void AnswerMessageBoxes() {
     while (open_box_count > 0) box_answered(open_boxes[open_box_count - 1].box, 0);
-}
-
-int DispMessage1(Widget parent, int title_id, int text_id) {
-    const char* t = ResText(title_id);
-    const char* m = ResText(text_id);
-    return MessageBox(parent, m ? m : "", t ? t : "");
 }
 
 void CheckDlgButton(Widget toggle, int state) {

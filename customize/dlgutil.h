@@ -14,8 +14,6 @@ int MessageBox(Widget parent, const char* text, const char* title);
 int MessageBox2(Widget parent, const char* text, const char* title);
 // Answers every box that is up as its last button would (0), from the top.
 void AnswerMessageBoxes();
-// MessageBox with resource strings as title and text.
-int DispMessage1(Widget parent, int title_id, int text_id);
 
 // Toggle on for state >= 1, off otherwise; value-changed callbacks run.
 void CheckDlgButton(Widget toggle, int state);
