@@ -1,10 +1,11 @@
 // Memory baseline for the customizer: a bare Motif program building the same
 // widget tree as the style list window (application shell, 660x365 bulletin
-// board, frame, label gadget, scrolled list of 12 items, 9 push button gadgets, popup
-// menu) with the same application class and fallback font list, and nothing
+// board, frame, label gadget, scrolled list of 12 items in a form, 9 push button gadgets,
+// popup menu) with the same application class and fallback font list, and nothing
 // else. It prints "ready" once its window is mapped, filled and its events are
 // handled, then idles until it is killed. Run by bench_startup.
 #include <Xm/BulletinB.h>
+#include <Xm/Form.h>
 #include <Xm/Frame.h>
 #include <Xm/Label.h>
 #include <Xm/LabelG.h>
@@ -89,13 +90,18 @@ int main(int argc, char** argv) {
     XtSetArg(args[0], XmNselectionPolicy, XmBROWSE_SELECT);
     XtSetArg(args[1], XmNlistSizePolicy, XmCONSTANT);
     XtSetArg(args[2], XmNscrollBarDisplayPolicy, XmAS_NEEDED);
-    Widget list = XmCreateScrolledList(inner, const_cast<char*>("list"), args, 3);
-    XtVaSetValues(XtParent(list), XmNx, 10, XmNy, 32, XmNwidth, 285, XmNheight, 252, nullptr);
+    Widget room = XtVaCreateWidget("room", xmFormWidgetClass, inner, XmNx, 10, XmNy, 32, XmNwidth,
+                                   285, XmNheight, 252, XmNresizePolicy, XmRESIZE_NONE, nullptr);
+    Widget list = XmCreateScrolledList(room, const_cast<char*>("list"), args, 3);
+    XtVaSetValues(XtParent(list), XmNtopAttachment, XmATTACH_FORM, XmNbottomAttachment,
+                  XmATTACH_FORM, XmNleftAttachment, XmATTACH_FORM, XmNrightAttachment,
+                  XmATTACH_FORM, nullptr);
     XtManageChild(list);
+    XtManageChild(room);
 
     Widget menu = XmCreatePopupMenu(list, const_cast<char*>("menu"), nullptr, 0);
     s = XmStringCreateLocalized(const_cast<char*>("ヘルプ"));
-    XtVaCreateManagedWidget("help", xmPushButtonWidgetClass, menu, XmNlabelString, s, nullptr);
+    XtVaCreateManagedWidget("help", xmPushButtonGadgetClass, menu, XmNlabelString, s, nullptr);
     XmStringFree(s);
 
     push_button(inner, "select", "スタイルの選択", 308, 32, 120);

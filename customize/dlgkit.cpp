@@ -4,21 +4,51 @@
 #include "helpview.h"
 
 #include <Xm/BulletinB.h>
+#include <Xm/ComboBox.h>
 #include <Xm/DialogS.h>
-#include <Xm/Label.h>
+#include <Xm/Form.h>
+#include <Xm/Frame.h>
+#include <Xm/LabelG.h>
+#include <Xm/List.h>
 #include <Xm/MwmUtil.h>
 #include <Xm/PushB.h>
+#include <Xm/PushBG.h>
+#include <Xm/RowColumn.h>
 #include <Xm/Text.h>
 #include <Xm/TextF.h>
-#include <Xm/ToggleB.h>
+#include <Xm/ToggleBG.h>
 #include <cstdio>
 #include <cstring>
 
 namespace {
 
+// Gap between the choices of a radio box in a row.
+enum { RADIO_GAP = 40 };
+
+// Dialogs that are up, bottom first.
+enum { MAX_OPEN = 16 };
+TezuDlg* open_dlgs[MAX_OPEN];
+int open_count = 0;
+
+void push_open(TezuDlg* dlg) {
+    for (int i = 0; i < open_count; i++)
+        if (open_dlgs[i] == dlg) return;
+    if (open_count < MAX_OPEN) open_dlgs[open_count++] = dlg;
+}
+
+void drop_open(TezuDlg* dlg) {
+    for (int i = 0; i < open_count; i++) {
+        if (open_dlgs[i] != dlg) continue;
+        for (int j = i; j + 1 < open_count; j++) open_dlgs[j] = open_dlgs[j + 1];
+        open_count--;
+        return;
+    }
+}
+
 void shell_destroyed(Widget, XtPointer client, XtPointer) {
     TezuDlg* dlg = static_cast<TezuDlg*>(client);
-    dlg->shell = dlg->board = dlg->ok = dlg->cancel = dlg->help = nullptr;
+    drop_open(dlg);
+    dlg->shell = dlg->board = dlg->ok = dlg->cancel = dlg->help = dlg->first = nullptr;
     if (dlg->result == 100) dlg->result = 0;  // taken down with its parent
 }
 
@@ -38,18 +68,144 @@ void help_pressed(Widget, XtPointer client, XtPointer) {
     HelpDialog(static_cast<TezuDlg*>(client)->help_topic);
 }
 
-Widget bottom_button(TezuDlg* dlg, const char* name, const char* text, int x, int y,
-                     XtCallbackProc proc) {
-    return TezuDlgButton(dlg, name, text, x, y, TEZU_DLG_BUTTON_WIDTH, TEZU_DLG_BUTTON_HEIGHT, proc,
-                         dlg);
+Widget bottom_button(TezuDlg* dlg, const char* name, const char* text, XtCallbackProc proc) {
+    return TezuDlgButton(dlg->board, name, text, 0, 0, TEZU_DLG_BUTTON_WIDTH,
+                         TEZU_DLG_BUTTON_HEIGHT, proc, dlg);
+}
+
+// The button row at the bottom right of a board width x height.
+void place_buttons(TezuDlg* dlg, int width, int height) {
+    Widget row[] = {dlg->ok, dlg->cancel, dlg->help};
+    int count = 0;
+    for (Widget b : row) count += b != nullptr;
+    int step = TEZU_DLG_BUTTON_WIDTH + TEZU_DLG_MARGIN;
+    int x = width - count * step;
+    int y = height - TEZU_DLG_MARGIN - TEZU_DLG_BUTTON_HEIGHT;
+    for (Widget b : row) {
+        if (b == nullptr) continue;
+        XtVaSetValues(b, XmNx, x, XmNy, y, nullptr);
+        x += step;
+    }
+}
+
+bool is_bottom_button(const TezuDlg* dlg, Widget w) {
+    return w == dlg->ok || w == dlg->cancel || w == dlg->help;
+}
+
+// The first control taking input, in creation order: a text field that is
+// traversable, a list or a drop-down.
+Widget first_input(Widget w) {
+    if ((XmIsTextField(w) || XmIsText(w) || XmIsList(w) || XmIsComboBox(w)) &&
+        XmIsTraversable(XmIsComboBox(w) ? XtNameToWidget(w, "Text") : w))
+        return w;
+    if (!XtIsComposite(w)) return nullptr;
+    WidgetList children = nullptr;
+    Cardinal count = 0;
+    XtVaGetValues(w, XmNchildren, &children, XmNnumChildren, &count, nullptr);
+    for (Cardinal i = 0; i < count; i++) {
+        if (!XtIsManaged(children[i])) continue;
+        Widget found = first_input(children[i]);
+        if (found != nullptr) return found;
+    }
+    return nullptr;
+}
+
+// Each time the shell is mapped the focus goes to its first control.
+void focus_on_map(Widget, XtPointer client, XEvent* event, Boolean*) {
+    if (event->type != MapNotify) return;
+    XmProcessTraversal(static_cast<Widget>(client), XmTRAVERSE_CURRENT);
+}
+
+void dlg_mapped(Widget, XtPointer client, XEvent* event, Boolean*) {
+    if (event->type != MapNotify) return;
+    TezuDlg* dlg = static_cast<TezuDlg*>(client);
+    if (dlg->board == nullptr) return;
+    Widget first = dlg->first ? dlg->first : first_input(dlg->board);
+    if (first == nullptr) first = dlg->ok ? dlg->ok : dlg->cancel;
+    XmProcessTraversal(first, XmTRAVERSE_CURRENT);
+}
+
+// Tab reaches every control: each is a tab group of its own, and Motif
+// orders the tab groups of a board by their place (rows top to bottom, left
+// to right within a row).
+void own_tab_group(Widget w) {
+    XtVaSetValues(w, XmNnavigationType, XmTAB_GROUP, nullptr);
+}
+
+// Return in a list: its default action (as a double click on the item under
+// the keyboard cursor) when it has one; else the list's own activation,
+// which presses the default button.
+void list_return(Widget w, XEvent* event, String* params, Cardinal* num_params) {
+    if (XtHasCallbacks(w, XmNdefaultActionCallback) != XtCallbackHasSome) {
+        XtCallActionProc(w, const_cast<char*>("ListKbdActivate"), event, params, *num_params);
+        return;
+    }
+    int pos = XmListGetKbdItemPos(w);
+    int count = 0;
+    XmStringTable items = nullptr;
+    XtVaGetValues(w, XmNitemCount, &count, XmNitems, &items, nullptr);
+    if (pos < 1 || pos > count) return;
+    XmListSelectPos(w, pos, True);
+    XmListCallbackStruct cbs = {};
+    cbs.reason = XmCR_DEFAULT_ACTION;
+    cbs.event = event;
+    cbs.item = items[pos - 1];
+    cbs.item_length = XmStringLength(items[pos - 1]);
+    cbs.item_position = pos;
+    XtCallCallbacks(w, XmNdefaultActionCallback, &cbs);
+}
+
+XtTranslations list_keys(Widget list) {
+    static XtTranslations keys = nullptr;
+    if (keys == nullptr) {
+        static XtActionsRec actions[] = {{const_cast<char*>("TezuListReturn"), list_return}};
+        XtAppAddActions(XtWidgetToApplicationContext(list), actions, 1);
+        // An override on the virtual key osfActivate does not reach the
+        // list's own binding: bind the keys it stands for.
+        keys = XtParseTranslationTable(
+            "<Key>Return: TezuListReturn()\n<Key>KP_Enter: TezuListReturn()");
+    }
+    return keys;
+}
+
+// Values of a drop-down's items, kept as its user data.
+struct DropValues {
+    int rows;
+    int count;
+    int* values;
+};
+
+DropValues* drop_values(Widget combo) {
+    XtPointer data = nullptr;
+    XtVaGetValues(combo, XmNuserData, &data, nullptr);
+    return static_cast<DropValues*>(data);
+}
+
+void drop_destroyed(Widget, XtPointer client, XtPointer) {
+    DropValues* v = static_cast<DropValues*>(client);
+    delete[] v->values;
+    delete v;
+}
+
+void popup_pressed(Widget, XtPointer client, XEvent* event, Boolean*) {
+    if (event->type != ButtonPress || event->xbutton.button != Button3) return;
+    Widget menu = static_cast<Widget>(client);
+    XmMenuPosition(menu, &event->xbutton);
+    XtManageChild(menu);
+}
+
+XmString item_string(const char* text) {
+    return XmStringCreateLocalized(const_cast<char*>(text ? text : ""));
 }
 
 }  // namespace
 
 void TezuDlgCreate(TezuDlg* dlg, Widget parent, const char* name, const char* dlg_title, int width,
-                   int height, int help_topic) {
+                   int height, int help_topic, int flags) {
     dlg->result = 100;
     dlg->help_topic = help_topic;
+    dlg->flags = flags;
+    dlg->first = nullptr;
 
     char shell_name[128];
     snprintf(shell_name, sizeof shell_name, "%s_popup", name);
@@ -58,39 +214,47 @@ void TezuDlgCreate(TezuDlg* dlg, Widget parent, const char* name, const char* dl
                              MWM_DECOR_BORDER | MWM_DECOR_TITLE, XmNmwmFunctions, MWM_FUNC_MOVE,
                              XmNdeleteResponse, XmDO_NOTHING, nullptr);
     XtAddCallback(dlg->shell, XmNdestroyCallback, shell_destroyed, dlg);
+    XtAddEventHandler(dlg->shell, StructureNotifyMask, False, dlg_mapped, dlg);
 
     XmString t = TezuXmString(dlg_title);
-    // The default button's frame is drawn around 了解, outside the button's
-    // own size: give the bottom row that much room to the board's edges.
-    const int frame_room = 8;
-    dlg->board = XtVaCreateWidget(
-        name, xmBulletinBoardWidgetClass, dlg->shell, XmNwidth, width + frame_room, XmNheight,
-        height + frame_room, XmNresizePolicy, XmRESIZE_NONE, XmNnoResize, True, XmNautoUnmanage,
-        False, XmNdialogStyle, XmDIALOG_FULL_APPLICATION_MODAL, XmNdialogTitle, t, XmNmarginWidth,
-        0, XmNmarginHeight, 0, nullptr);
+    dlg->board = XtVaCreateWidget(name, xmBulletinBoardWidgetClass, dlg->shell, XmNresizePolicy,
+                                  XmRESIZE_NONE, XmNnoResize, True, XmNautoUnmanage, False,
+                                  XmNdialogStyle, XmDIALOG_FULL_APPLICATION_MODAL, XmNdialogTitle,
+                                  t, XmNmarginWidth, 0, XmNmarginHeight, 0, nullptr);
     XmStringFree(t);
 
-    int count = help_topic >= 0 ? 3 : 2;
-    int x = width - TEZU_DLG_MARGIN - count * TEZU_DLG_BUTTON_WIDTH - (count - 1) * TEZU_DLG_MARGIN;
-    int y = height - TEZU_DLG_MARGIN - TEZU_DLG_BUTTON_HEIGHT;
-    int step = TEZU_DLG_BUTTON_WIDTH + TEZU_DLG_MARGIN;
-    dlg->ok = bottom_button(dlg, "IDOK", "了解", x, y, ok_pressed);
-    dlg->cancel = bottom_button(dlg, "IDCANCEL", "取消し", x + step, y, cancel_pressed);
-    if (help_topic >= 0)
-        dlg->help = bottom_button(dlg, "IDHELP", "ヘルプ", x + 2 * step, y, help_pressed);
-    XtVaSetValues(dlg->board, XmNdefaultButton, dlg->ok, XmNcancelButton, dlg->cancel, nullptr);
+    if (!(flags & TEZU_DLG_CANCEL_ONLY)) dlg->ok = bottom_button(dlg, "IDOK", "了解", ok_pressed);
+    dlg->cancel = bottom_button(dlg, "IDCANCEL", "取消し", cancel_pressed);
+    if (help_topic >= 0) dlg->help = bottom_button(dlg, "IDHELP", "ヘルプ", help_pressed);
+    // The default button's frame is drawn around it, outside the button's
+    // own size: the board keeps that much room to its edges.
+    const int frame_room = 8;
+    XtVaSetValues(dlg->board, XmNwidth, width + frame_room, XmNheight, height + frame_room,
+                  nullptr);
+    place_buttons(dlg, width, height);
+    XtVaSetValues(dlg->board, XmNdefaultButton, dlg->ok ? dlg->ok : dlg->cancel, XmNcancelButton,
+                  dlg->cancel, nullptr);
+}
+
+void TezuDlgShow(TezuDlg* dlg) {
+    if (dlg->board == nullptr) return;
+    dlg->result = 100;
+    push_open(dlg);
+    XtManageChild(dlg->board);
 }
 
 int TezuDlgRun(TezuDlg* dlg) {
-    if (dlg->board != nullptr && dlg->result == 100) XtManageChild(dlg->board);
+    if (dlg->board != nullptr && dlg->result == 100) TezuDlgShow(dlg);
     TezuModalWait(&dlg->result);
+    drop_open(dlg);
     // Destruction may still be pending in an outer dispatch: nothing may call
     // back into dlg, which belongs to the caller, once we return.
-    if (dlg->shell != nullptr) {
+    if (dlg->shell != nullptr && !(dlg->flags & TEZU_DLG_KEEP)) {
         XtRemoveCallback(dlg->shell, XmNdestroyCallback, shell_destroyed, dlg);
-        XtRemoveAllCallbacks(dlg->ok, XmNactivateCallback);
-        XtRemoveAllCallbacks(dlg->cancel, XmNactivateCallback);
-        if (dlg->help != nullptr) XtRemoveAllCallbacks(dlg->help, XmNactivateCallback);
+        XtRemoveEventHandler(dlg->shell, StructureNotifyMask, False, dlg_mapped, dlg);
+        Widget buttons[] = {dlg->ok, dlg->cancel, dlg->help};
+        for (Widget b : buttons)
+            if (b != nullptr) XtRemoveAllCallbacks(b, XmNactivateCallback);
     }
     return dlg->result;
 }
@@ -98,48 +262,313 @@ int TezuDlgRun(TezuDlg* dlg) {
 void TezuDlgEnd(TezuDlg* dlg, int result) {
     if (dlg->result != 100) return;
     dlg->result = result;
-    if (dlg->shell != nullptr) {
-        XtUnmanageChild(dlg->board);
-        XtDestroyWidget(dlg->shell);
+    drop_open(dlg);
+    if (dlg->shell == nullptr) return;
+    XtUnmanageChild(dlg->board);
+    if (!(dlg->flags & TEZU_DLG_KEEP)) XtDestroyWidget(dlg->shell);
+}
+
+void TezuDlgEndAll() {
+    AnswerMessageBoxes();
+    while (open_count > 0) {
+        TezuDlg* top = open_dlgs[open_count - 1];
+        TezuDlgEnd(top, 0);
+        drop_open(top);  // also one that was closed already
     }
 }
 
-int TezuDlgRefuse(TezuDlg* dlg, int title_id, int text_id) {
-    DispMessage1(dlg->board, title_id, text_id);
+void TezuDlgFit(TezuDlg* dlg) {
+    if (dlg->board == nullptr) return;
+    Dimension board_w = 0, board_h = 0;
+    XtVaGetValues(dlg->board, XmNwidth, &board_w, XmNheight, &board_h, nullptr);
+    const int frame_room = 8;
+    int width = board_w - frame_room, height = board_h - frame_room;
+    // The controls keep as much room to the right as they have to the left.
+    int left = width, right = 0, bottom = 0;
+    WidgetList children = nullptr;
+    Cardinal count = 0;
+    XtVaGetValues(dlg->board, XmNchildren, &children, XmNnumChildren, &count, nullptr);
+    for (Cardinal i = 0; i < count; i++) {
+        Widget c = children[i];
+        if (!XtIsManaged(c) || is_bottom_button(dlg, c)) continue;
+        Position x = 0, y = 0;
+        Dimension w = 0, h = 0, border = 0;
+        XtVaGetValues(c, XmNx, &x, XmNy, &y, XmNwidth, &w, XmNheight, &h, XmNborderWidth, &border,
+                      nullptr);
+        if (w == 0 || h == 0) {
+            // Not laid out before it is shown (a frame fitting its
+            // controls): the size it asks for.
+            XtWidgetGeometry wanted = {};
+            XtQueryGeometry(c, nullptr, &wanted);
+            w = wanted.width;
+            h = wanted.height;
+        }
+        if (x < left) left = x;
+        if (x + w + 2 * border > right) right = x + w + 2 * border;
+        if (y + h + 2 * border > bottom) bottom = y + h + 2 * border;
+    }
+    int margin = left > TEZU_DLG_MARGIN ? left : TEZU_DLG_MARGIN;
+    int row = 2 * TEZU_DLG_MARGIN + TEZU_DLG_BUTTON_HEIGHT;
+    if (right + margin > width) width = right + margin;
+    if (bottom + row > height) height = bottom + row;
+    XtVaSetValues(dlg->board, XmNwidth, width + frame_room, XmNheight, height + frame_room,
+                  nullptr);
+    place_buttons(dlg, width, height);
+}
+
+int TezuDlgRefuse(Widget parent, TezuMessage message) {
+    MessageBox(parent, message.text, message.title);
     return 0;
 }
 
-Widget TezuDlgLabel(TezuDlg* dlg, const char* name, const char* text, int x, int y) {
+int TezuDlgAsk(Widget parent, TezuMessage message) {
+    return MessageBox2(parent, message.text, message.title);
+}
+
+void TezuDlgKeys(Widget board, Widget default_button, Widget cancel_button, Widget shell,
+                 Widget first) {
+    // With a default button every push button of the board grows by the
+    // room for the default button's frame; the buttons' faces keep their
+    // places.
+    WidgetList children = nullptr;
+    Cardinal count = 0;
+    XtVaGetValues(board, XmNchildren, &children, XmNnumChildren, &count, nullptr);
+    Dimension* sizes = new Dimension[2 * count + 1];
+    for (Cardinal i = 0; i < count; i++)
+        XtVaGetValues(children[i], XmNwidth, &sizes[2 * i], XmNheight, &sizes[2 * i + 1], nullptr);
+    XtVaSetValues(board, XmNdefaultButton, default_button, XmNcancelButton, cancel_button, nullptr);
+    for (Cardinal i = 0; i < count; i++) {
+        if (!XmIsPushButtonGadget(children[i]) && !XmIsPushButton(children[i])) continue;
+        Position x = 0, y = 0;
+        Dimension w = 0, h = 0;
+        XtVaGetValues(children[i], XmNx, &x, XmNy, &y, XmNwidth, &w, XmNheight, &h, nullptr);
+        int dx = (w - sizes[2 * i]) / 2, dy = (h - sizes[2 * i + 1]) / 2;
+        if (dx > 0 || dy > 0) XtVaSetValues(children[i], XmNx, x - dx, XmNy, y - dy, nullptr);
+    }
+    delete[] sizes;
+    if (shell != nullptr && first != nullptr)
+        XtAddEventHandler(shell, StructureNotifyMask, False, focus_on_map, first);
+}
+
+Widget TezuDlgLabel(Widget board, const char* name, const char* text, int x, int y) {
     XmString s = TezuXmString(text);
     Widget w =
-        XtVaCreateManagedWidget(name, xmLabelWidgetClass, dlg->board, XmNx, x, XmNy, y,
-                                XmNlabelString, s, XmNalignment, XmALIGNMENT_BEGINNING, nullptr);
+        XtVaCreateManagedWidget(name, xmLabelGadgetClass, board, XmNx, x, XmNy, y, XmNlabelString,
+                                s, XmNalignment, XmALIGNMENT_BEGINNING, nullptr);
     XmStringFree(s);
     return w;
 }
 
-Widget TezuDlgButton(TezuDlg* dlg, const char* name, const char* text, int x, int y, int width,
+Widget TezuDlgButton(Widget board, const char* name, const char* text, int x, int y, int width,
                      int height, XtCallbackProc activate, XtPointer client) {
     XmString s = TezuXmString(text);
-    Widget w = XtVaCreateManagedWidget(name, xmPushButtonWidgetClass, dlg->board, XmNx, x, XmNy, y,
+    Widget w = XtVaCreateManagedWidget(name, xmPushButtonGadgetClass, board, XmNx, x, XmNy, y,
                                        XmNwidth, width, XmNheight, height, XmNrecomputeSize, False,
                                        XmNlabelString, s, nullptr);
     XmStringFree(s);
+    own_tab_group(w);
     if (activate != nullptr) XtAddCallback(w, XmNactivateCallback, activate, client);
     return w;
 }
 
-Widget TezuDlgTextField(TezuDlg* dlg, const char* name, int x, int y, int width, int max_bytes) {
-    return XtVaCreateManagedWidget(name, xmTextFieldWidgetClass, dlg->board, XmNx, x, XmNy, y,
-                                   XmNwidth, width, XmNmaxLength, max_bytes, nullptr);
+Widget TezuDlgTextField(Widget board, const char* name, int x, int y, int width, int max_bytes) {
+    return XtVaCreateManagedWidget(name, xmTextFieldWidgetClass, board, XmNx, x, XmNy, y, XmNwidth,
+                                   width, XmNmaxLength, max_bytes, nullptr);
 }
 
-Widget TezuDlgToggle(TezuDlg* dlg, const char* name, const char* text, int x, int y, int radio) {
+Widget TezuDlgToggle(Widget board, const char* name, const char* text, int x, int y) {
     XmString s = TezuXmString(text);
-    Widget w = XtVaCreateManagedWidget(name, xmToggleButtonWidgetClass, dlg->board, XmNx, x, XmNy,
-                                       y, XmNlabelString, s, XmNindicatorType,
-                                       radio ? XmONE_OF_MANY : XmN_OF_MANY, nullptr);
+    Widget w = XtVaCreateManagedWidget(name, xmToggleButtonGadgetClass, board, XmNx, x, XmNy, y,
+                                       XmNlabelString, s, XmNindicatorType, XmN_OF_MANY, nullptr);
     XmStringFree(s);
+    own_tab_group(w);
+    return w;
+}
+
+Widget TezuDlgFrame(Widget board, const char* name, const char* frame_title, int x, int y,
+                    int width, int height) {
+    Widget frame = XtVaCreateManagedWidget(name, xmFrameWidgetClass, board, XmNx, x, XmNy, y,
+                                           XmNshadowType, XmSHADOW_ETCHED_IN, nullptr);
+    if (frame_title != nullptr) {
+        XmString s = TezuXmString(frame_title);
+        XtVaCreateManagedWidget("title", xmLabelGadgetClass, frame, XmNlabelString, s, XmNchildType,
+                                XmFRAME_TITLE_CHILD, nullptr);
+        XmStringFree(s);
+    }
+    Widget area =
+        XtVaCreateManagedWidget("area", xmBulletinBoardWidgetClass, frame, XmNresizePolicy,
+                                XmRESIZE_GROW, XmNmarginWidth, 0, XmNmarginHeight, 0, nullptr);
+    if (width > 0 && height > 0)
+        XtVaSetValues(area, XmNwidth, width, XmNheight, height, XmNresizePolicy, XmRESIZE_NONE,
+                      nullptr);
+    return area;
+}
+
+Widget TezuDlgRadioBox(Widget board, const char* name, int x, int y, int in_row) {
+    Arg args[6];
+    int n = 0;
+    XtSetArg(args[n], XmNx, x);
+    n++;
+    XtSetArg(args[n], XmNy, y);
+    n++;
+    XtSetArg(args[n], XmNorientation, in_row ? XmHORIZONTAL : XmVERTICAL);
+    n++;
+    // Each choice as wide as its label, a gap between them.
+    XtSetArg(args[n], XmNpacking, XmPACK_TIGHT);
+    n++;
+    XtSetArg(args[n], XmNspacing, in_row ? RADIO_GAP : 0);
+    n++;
+    Widget box = XmCreateRadioBox(board, const_cast<char*>(name), args, n);
+    XtManageChild(box);
+    return box;
+}
+
+Widget TezuDlgRadio(Widget box, const char* name, const char* text) {
+    XmString s = TezuXmString(text);
+    Widget w =
+        XtVaCreateManagedWidget(name, xmToggleButtonGadgetClass, box, XmNlabelString, s, nullptr);
+    XmStringFree(s);
+    return w;
+}
+
+Widget TezuDlgList(Widget board, const char* name, int x, int y, int width, int height, int rows) {
+    char room_name[128];
+    snprintf(room_name, sizeof room_name, "%s_room", name);
+    // The scrolled window asks for more room when a scroll bar comes up; a
+    // form that may not grow keeps it to the room it was given.
+    Widget room = XtVaCreateWidget(room_name, xmFormWidgetClass, board, XmNx, x, XmNy, y, XmNwidth,
+                                   width, nullptr);
+    Arg args[5];
+    int n = 0;
+    XtSetArg(args[n], XmNselectionPolicy, XmBROWSE_SELECT);
+    n++;
+    XtSetArg(args[n], XmNlistSizePolicy, XmCONSTANT);
+    n++;
+    XtSetArg(args[n], XmNscrollBarDisplayPolicy, XmAS_NEEDED);
+    n++;
+    if (height <= 0) {
+        XtSetArg(args[n], XmNvisibleItemCount, rows);
+        n++;
+    }
+    Widget list = XmCreateScrolledList(room, const_cast<char*>(name), args, n);
+    XtVaSetValues(XtParent(list), XmNtopAttachment, XmATTACH_FORM, XmNbottomAttachment,
+                  XmATTACH_FORM, XmNleftAttachment, XmATTACH_FORM, XmNrightAttachment,
+                  XmATTACH_FORM, nullptr);
+    XtOverrideTranslations(list, list_keys(list));
+    XtManageChild(list);
+    if (height <= 0) {
+        // The scrolled window's own wish for rows rows.
+        XtWidgetGeometry wanted = {};
+        XtQueryGeometry(XtParent(list), nullptr, &wanted);
+        height = wanted.height;
+    }
+    XtVaSetValues(room, XmNwidth, width, XmNheight, height, XmNresizePolicy, XmRESIZE_NONE,
+                  nullptr);
+    XtManageChild(room);
+    return list;
+}
+
+void TezuDlgListFill(Widget list, int count, const char* const* texts) {
+    XmListDeleteAllItems(list);
+    if (count <= 0) return;
+    XmString* items = new XmString[count];
+    for (int i = 0; i < count; i++) items[i] = item_string(texts[i]);
+    XmListAddItemsUnselected(list, items, count, 0);
+    for (int i = 0; i < count; i++) XmStringFree(items[i]);
+    delete[] items;
+}
+
+void TezuDlgListReplace(Widget list, int pos, const char* text) {
+    XmString s = item_string(text);
+    XmListReplaceItemsPos(list, &s, 1, pos);
+    XmStringFree(s);
+}
+
+void TezuDlgListSelect(Widget list, int pos, int notify) {
+    XmListSelectPos(list, pos, notify ? True : False);
+    XmListSetKbdItemPos(list, pos);
+    MakePosVisible(list, pos);
+}
+
+int TezuDlgListSelected(Widget list) {
+    int* positions = nullptr;
+    int n = 0;
+    if (!XmListGetSelectedPos(list, &positions, &n)) return 0;
+    int pos = n > 0 ? positions[0] : 0;
+    XtFree(reinterpret_cast<char*>(positions));
+    return pos;
+}
+
+Widget TezuDlgDropDown(Widget board, const char* name, int x, int y, int width, int rows,
+                       XtCallbackProc changed, XtPointer client) {
+    DropValues* v = new DropValues{rows, 0, nullptr};
+    Arg args[5];
+    int n = 0;
+    XtSetArg(args[n], XmNx, x);
+    n++;
+    XtSetArg(args[n], XmNy, y);
+    n++;
+    XtSetArg(args[n], XmNwidth, width);
+    n++;
+    XtSetArg(args[n], XmNuserData, v);
+    n++;
+    Widget combo = XmCreateDropDownList(board, const_cast<char*>(name), args, n);
+    XtAddCallback(combo, XmNdestroyCallback, drop_destroyed, v);
+    if (changed != nullptr) XtAddCallback(combo, XmNselectionCallback, changed, client);
+    XtManageChild(combo);
+    return combo;
+}
+
+void TezuDlgDropDownFill(Widget combo, int count, const char* const* texts, const int* values) {
+    DropValues* v = drop_values(combo);
+    delete[] v->values;
+    v->count = count > 0 ? count : 0;
+    v->values = new int[v->count > 0 ? v->count : 1];
+    XmString* items = new XmString[v->count > 0 ? v->count : 1];
+    for (int i = 0; i < v->count; i++) {
+        v->values[i] = values[i];
+        items[i] = item_string(texts[i]);
+    }
+    int rows = v->count < v->rows ? v->count : v->rows;
+    Dimension width = 0;
+    XtVaGetValues(combo, XmNwidth, &width, nullptr);
+    // New items may widen the drop-down: it keeps the width of its place.
+    XtVaSetValues(combo, XmNitems, items, XmNitemCount, v->count, XmNvisibleItemCount,
+                  rows > 0 ? rows : 1, XmNwidth, width, nullptr);
+    for (int i = 0; i < v->count; i++) XmStringFree(items[i]);
+    delete[] items;
+}
+
+int TezuDlgDropDownSelect(Widget combo, int value) {
+    DropValues* v = drop_values(combo);
+    for (int i = 0; i < v->count; i++) {
+        if (v->values[i] != value) continue;
+        XtVaSetValues(combo, XmNselectedPosition, i, nullptr);
+        return 1;
+    }
+    return 0;
+}
+
+int TezuDlgDropDownValue(Widget combo) {
+    DropValues* v = drop_values(combo);
+    int pos = -1;
+    XtVaGetValues(combo, XmNselectedPosition, &pos, nullptr);
+    return pos >= 0 && pos < v->count ? v->values[pos] : -1;
+}
+
+Widget TezuDlgPopupMenu(Widget owner, const char* name) {
+    Widget menu = XmCreatePopupMenu(owner, const_cast<char*>(name), nullptr, 0);
+    XtAddEventHandler(owner, ButtonPressMask, False, popup_pressed, menu);
+    return menu;
+}
+
+Widget TezuDlgMenuItem(Widget menu, const char* name, const char* text, XtCallbackProc activate,
+                       XtPointer client) {
+    XmString s = TezuXmString(text);
+    Widget w =
+        XtVaCreateManagedWidget(name, xmPushButtonGadgetClass, menu, XmNlabelString, s, nullptr);
+    XmStringFree(s);
+    if (activate != nullptr) XtAddCallback(w, XmNactivateCallback, activate, client);
     return w;
 }
 

@@ -2,8 +2,8 @@
 
 #include "appshell.h"
 #include "dtsvc.h"
-#include "resstr.h"
 
+#include <X11/keysym.h>
 #include <Xm/Label.h>
 #include <Xm/MessageB.h>
 #include <Xm/MwmUtil.h>
@@ -11,6 +11,7 @@
 #include <Xm/Text.h>
 #include <Xm/TextF.h>
 #include <Xm/ToggleB.h>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -21,16 +22,48 @@ namespace {
 // Window-manager decorations of the boxes: border and title bar.
 const int BOX_DECORATIONS = MWM_DECOR_BORDER | MWM_DECOR_TITLE;
 
-void box_closed(Widget w, XtPointer client, XtPointer) {
-    *static_cast<int*>(client) = 0;
-    XtUnmanageChild(w);
-    XtDestroyWidget(XtParent(w));
+// Boxes that are up, in the order they came up, each with the answer its
+// wait loop watches. A box leaves the list when it is answered, so nothing
+// touches the answer once its wait has returned.
+struct OpenBox {
+    Widget box;
+    int* answer;
+};
+enum { MAX_OPEN_BOXES = 16 };
+OpenBox open_boxes[MAX_OPEN_BOXES];
+int open_box_count = 0;
+
+void box_answered(Widget box, int answer) {
+    for (int i = open_box_count - 1; i >= 0; i--) {
+        if (open_boxes[i].box != box) continue;
+        *open_boxes[i].answer = answer;
+        for (int j = i; j + 1 < open_box_count; j++) open_boxes[j] = open_boxes[j + 1];
+        open_box_count--;
+        XtUnmanageChild(box);
+        XtDestroyWidget(XtParent(box));
+        return;
+    }
 }
 
-void question_ok(Widget w, XtPointer client, XtPointer) {
-    *static_cast<int*>(client) = 1;
-    XtUnmanageChild(w);
-    XtDestroyWidget(XtParent(w));
+// The box's button; client is the answer it gives.
+void box_button(Widget w, XtPointer client, XtPointer) {
+    box_answered(w, static_cast<int>(reinterpret_cast<intptr_t>(client)));
+}
+
+// Taken down with its parent while still up: its wait ends with 0.
+void box_destroyed(Widget, XtPointer client, XtPointer) {
+    Widget box = static_cast<Widget>(client);
+    for (int i = 0; i < open_box_count; i++) {
+        if (open_boxes[i].box != box) continue;
+        *open_boxes[i].answer = 0;
+        for (int j = i; j + 1 < open_box_count; j++) open_boxes[j] = open_boxes[j + 1];
+        open_box_count--;
+        return;
+    }
+}
+
+void escape_pressed(Widget w, XtPointer, XEvent* event, Boolean*) {
+    if (event->type == KeyPress && XLookupKeysym(&event->xkey, 0) == XK_Escape) box_answered(w, 0);
 }
 
 Widget create_box(Widget parent, int question) {
@@ -63,9 +96,20 @@ void set_box_texts(Widget box, const char* text, const char* box_title, const ch
     XmStringFree(o);
 }
 
-void show_box(Widget box) {
+// Shows the box and waits for its answer (0 at once when too many are up).
+int run_box(Widget box) {
+    int answer = 100;
+    if (open_box_count == MAX_OPEN_BOXES) {
+        fprintf(stderr, "too many message boxes up; one was not shown\n");
+        XtDestroyWidget(XtParent(box));
+        return 0;
+    }
+    open_boxes[open_box_count++] = {box, &answer};
+    XtAddCallback(XtParent(box), XmNdestroyCallback, box_destroyed, box);
     XtManageChild(box);
     XtPopup(XtParent(box), XtGrabNone);
+    TezuModalWait(&answer);
+    return answer;
 }
 
 }  // namespace
@@ -105,38 +149,36 @@ void TezuModalWait(const int* result) {
 }
 
 int MessageBox(Widget parent, const char* text, const char* box_title) {
-    int result = 100;
     Widget box = create_box(parent, 0);
     set_box_texts(box, text, box_title, "了解", nullptr);
     XBell(XtDisplay(box), 100);
     XtUnmanageChild(XmMessageBoxGetChild(box, XmDIALOG_CANCEL_BUTTON));
     XtUnmanageChild(XmMessageBoxGetChild(box, XmDIALOG_HELP_BUTTON));
-    XtAddCallback(box, XmNokCallback, box_closed, &result);
-    show_box(box);
-    TezuModalWait(&result);
+    XtAddCallback(box, XmNokCallback, box_button, reinterpret_cast<XtPointer>(0));
+    // Escape closes the box as its one button does (the box's cancel key
+    // goes to its removed 取消し). The button is a gadget: its keys arrive
+    // at the box.
+    XtAddEventHandler(box, KeyPressMask, False, escape_pressed, nullptr);
+    run_box(box);
     return 0;
 }
 
 int MessageBox2(Widget parent, const char* text, const char* box_title) {
     // Each box waits on its own answer, so a box raised while another is up
     // cannot take the other's answer; warning_ret mirrors the latest one.
-    int result = 100;
     warning_ret = 100;
     Widget box = create_box(parent, 1);
     set_box_texts(box, text, box_title, "了解", "取消し");
     XtUnmanageChild(XmMessageBoxGetChild(box, XmDIALOG_HELP_BUTTON));
-    XtAddCallback(box, XmNokCallback, question_ok, &result);
-    XtAddCallback(box, XmNcancelCallback, box_closed, &result);
-    show_box(box);
-    TezuModalWait(&result);
+    XtAddCallback(box, XmNokCallback, box_button, reinterpret_cast<XtPointer>(1));
+    XtAddCallback(box, XmNcancelCallback, box_button, reinterpret_cast<XtPointer>(0));
+    int result = run_box(box);
     warning_ret = result;
     return result;
 }
 
-int DispMessage1(Widget parent, int title_id, int text_id) {
-    const char* t = ResText(title_id);
-    const char* m = ResText(text_id);
-    return MessageBox(parent, m ? m : "", t ? t : "");
+void AnswerMessageBoxes() {
+    while (open_box_count > 0) box_answered(open_boxes[open_box_count - 1].box, 0);
 }
 
 void CheckDlgButton(Widget toggle, int state) {

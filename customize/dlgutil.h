@@ -12,8 +12,8 @@ extern int warning_ret;
 int MessageBox(Widget parent, const char* text, const char* title);
 // Question box "warning" (了解 / 取消し), application modal: 1 or 0.
 int MessageBox2(Widget parent, const char* text, const char* title);
-// MessageBox with resource strings as title and text.
-int DispMessage1(Widget parent, int title_id, int text_id);
+// Answers every box that is up as its last button would (0), from the top.
+void AnswerMessageBoxes();
 
 // Toggle on for state >= 1, off otherwise; value-changed callbacks run.
 void CheckDlgButton(Widget toggle, int state);

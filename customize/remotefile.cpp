@@ -1,41 +1,40 @@
 #include "remotefile.h"
 
+#include "dlgkit.h"
 #include "dlgutil.h"
 #include "resstr.h"
 
-#include <Xm/Form.h>
-#include <Xm/Frame.h>
 #include <Xm/List.h>
-#include <Xm/MessageB.h>
-#include <Xm/MwmUtil.h>
 #include <Xm/Text.h>
 #include <Xm/TextF.h>
-#include <cstring>
 
 namespace {
 
-enum { LIST_WIDTH = 300 };
+enum {
+    LIST_WIDTH = 300,
+    MIN_WIDTH = 2 * TEZU_DLG_BUTTON_WIDTH + 2 * TEZU_DLG_MARGIN,
+};
 
-const char* res(int id) {
-    const char* t = ResText(id);
-    return t ? t : "";
+// The dialog's kit record, kept as the user data of its OK button; the list
+// is the kit's first input.
+struct RemoteFile {
+    TezuDlg dlg;
+    Widget list = nullptr;
+};
+
+RemoteFile* remote_of(Widget dialog) {
+    XtPointer data = nullptr;
+    Widget ok = dialog != nullptr ? XtNameToWidget(dialog, "IDOK") : nullptr;
+    if (ok != nullptr) XtVaGetValues(ok, XmNuserData, &data, nullptr);
+    return static_cast<RemoteFile*>(data);
 }
 
-// The list is kept as the OK button's user data.
-Widget list_of(Widget dialog) {
-    XtPointer list = nullptr;
-    XtVaGetValues(XmMessageBoxGetChild(dialog, XmDIALOG_OK_BUTTON), XmNuserData, &list, nullptr);
-    return static_cast<Widget>(list);
+void remote_destroyed(Widget, XtPointer client, XtPointer) {
+    delete static_cast<RemoteFile*>(client);
 }
 
 bool is_text(Widget w) {
     return w != nullptr && (XmIsTextField(w) || XmIsText(w));
-}
-
-void set_title(Widget dialog, const char* text) {
-    XmString s = TezuXmString(text);
-    XtVaSetValues(dialog, XmNdialogTitle, s, nullptr);
-    XmStringFree(s);
 }
 
 // Position of the item equal to field's text, or 1.
@@ -52,109 +51,79 @@ int position_for(Widget list, Widget field) {
     return pos > 0 ? pos : 1;
 }
 
+// The selected name into the field the dialog was opened for.
+void fill_field(RemoteFile* rf) {
+    XtPointer data = nullptr;
+    XtVaGetValues(rf->dlg.board, XmNuserData, &data, nullptr);
+    Widget field = static_cast<Widget>(data);
+    XmStringTable selected = nullptr;
+    int count = 0;
+    XtVaGetValues(rf->list, XmNselectedItems, &selected, XmNselectedItemCount, &count, nullptr);
+    if (count <= 0 || selected == nullptr || !is_text(field)) return;
+    char text[1024];
+    TezuXmStringText(selected[0], text, sizeof text);
+    SetDlgItemText(field, "");
+    SetDlgItemText(field, text);
+    if (XmIsTextField(field))
+        XmTextFieldSetInsertionPosition(field, XmTextFieldGetLastPosition(field));
+    else
+        XmTextSetInsertionPosition(field, XmTextGetLastPosition(field));
+}
+
+int ok_check(TezuDlg* dlg) {
+    fill_field(static_cast<RemoteFile*>(dlg->data));
+    return 1;
+}
+
+void set_title(Widget dialog, const char* text) {
+    XmString s = TezuXmString(text);
+    XtVaSetValues(dialog, XmNdialogTitle, s, nullptr);
+    XmStringFree(s);
+}
+
 }  // namespace
 
 Widget CreateRemoteFileDialog(Widget parent) {
-    XmString t = TezuXmString(res(3084));
-    XmString ok = TezuXmString("了解");
-    XmString cancel = TezuXmString("取消し");
-    Arg args[8];
-    int n = 0;
-    XtSetArg(args[n], XmNautoUnmanage, False);
-    n++;
-    XtSetArg(args[n], XmNdialogTitle, t);
-    n++;
-    XtSetArg(args[n], XmNokLabelString, ok);
-    n++;
-    XtSetArg(args[n], XmNcancelLabelString, cancel);
-    n++;
-    XtSetArg(args[n], XmNdialogStyle, XmDIALOG_PRIMARY_APPLICATION_MODAL);
-    n++;
-    Widget dialog = XmCreateMessageDialog(parent, const_cast<char*>("RemoteFileDialog"), args, n);
-    XmStringFree(t);
-    XmStringFree(ok);
-    XmStringFree(cancel);
-    XtVaSetValues(XtParent(dialog), XmNmwmDecorations, MWM_DECOR_BORDER | MWM_DECOR_TITLE,
-                  XmNmwmFunctions, MWM_FUNC_MOVE, XmNdeleteResponse, XmDO_NOTHING, nullptr);
-    XtUnmanageChild(XmMessageBoxGetChild(dialog, XmDIALOG_HELP_BUTTON));
+    RemoteFile* rf = new RemoteFile;
+    TezuDlg* dlg = &rf->dlg;
+    TezuDlgCreate(dlg, parent, "RemoteFileDialog", ResString(IDS_CHOOSE_DICT_FILE), MIN_WIDTH,
+                  TEZU_DLG_BUTTON_HEIGHT + 2 * TEZU_DLG_MARGIN, -1, TEZU_DLG_KEEP);
+    XtAddCallback(dlg->shell, XmNdestroyCallback, remote_destroyed, rf);
+    XtVaSetValues(dlg->board, XmNdialogStyle, XmDIALOG_PRIMARY_APPLICATION_MODAL, nullptr);
+    dlg->data = rf;
+    dlg->on_ok = ok_check;
+    XtVaSetValues(dlg->ok, XmNuserData, rf, nullptr);
 
-    Widget form = XtVaCreateManagedWidget("form", xmFormWidgetClass, dialog, nullptr);
-    Widget frame =
-        XtVaCreateManagedWidget("frame", xmFrameWidgetClass, form, XmNtopAttachment, XmATTACH_FORM,
-                                XmNbottomAttachment, XmATTACH_FORM, XmNleftAttachment,
-                                XmATTACH_FORM, XmNrightAttachment, XmATTACH_FORM, nullptr);
-    n = 0;
-    XtSetArg(args[n], XmNvisibleItemCount, REMOTE_FILE_VISIBLE);
-    n++;
-    XtSetArg(args[n], XmNwidth, LIST_WIDTH);
-    n++;
-    XtSetArg(args[n], XmNlistSizePolicy, XmCONSTANT);
-    n++;
-    XtSetArg(args[n], XmNselectionPolicy, XmBROWSE_SELECT);
-    n++;
-    Widget list = XmCreateScrolledList(frame, const_cast<char*>("list"), args, n);
-    XtManageChild(list);
+    Widget area =
+        TezuDlgFrame(dlg->board, "frame", nullptr, TEZU_DLG_MARGIN, TEZU_DLG_MARGIN, 0, 0);
+    rf->list = TezuDlgList(area, "list", 0, 0, LIST_WIDTH, 0, REMOTE_FILE_VISIBLE);
+    TezuDlgFit(dlg);
 
-    XtVaSetValues(XmMessageBoxGetChild(dialog, XmDIALOG_OK_BUTTON), XmNuserData, list, nullptr);
-    XtAddCallback(list, XmNdefaultActionCallback, RemoteFileDialogOK, dialog);
-    XtAddCallback(dialog, XmNokCallback, RemoteFileDialogOK, dialog);
-    XtAddCallback(dialog, XmNcancelCallback, RemoteFileDialogCancel, dialog);
-    XtAddCallback(dialog, XmNmapCallback, DialogMapCallback, nullptr);
-    return dialog;
+    XtAddCallback(rf->list, XmNdefaultActionCallback, RemoteFileDialogOK, dlg->board);
+    XtAddCallback(dlg->board, XmNmapCallback, DialogMapCallback, nullptr);
+    return dlg->board;
 }
 
 void OpenRemoteFilerDialog(Widget dialog, Widget field, int kind, int count,
                            const char* const* names) {
-    set_title(dialog, res(kind == REMOTE_FILE_STYLE ? 3083 : 3084));
+    RemoteFile* rf = remote_of(dialog);
+    if (rf == nullptr) return;
+    set_title(dialog,
+              ResString(kind == REMOTE_FILE_STYLE ? IDS_CHOOSE_STYLE_FILE : IDS_CHOOSE_DICT_FILE));
     XtVaSetValues(dialog, XmNuserData, field, nullptr);
-
-    Widget list = list_of(dialog);
-    XmListDeleteAllItems(list);
-    for (int i = 0; i < count && names != nullptr; i++) {
-        XmString s = XmStringCreateLocalized(const_cast<char*>(names[i] ? names[i] : ""));
-        XmListAddItemUnselected(list, s, 0);
-        XmStringFree(s);
-    }
-    if (count > 0) {
-        int pos = position_for(list, field);
-        XmListSelectPos(list, pos, False);
-        // The selected item is the last visible one when it lies below the
-        // first page.
-        XmListSetPos(list, pos > REMOTE_FILE_VISIBLE ? pos - (REMOTE_FILE_VISIBLE - 1) : 1);
-    }
-    XtManageChild(dialog);
+    TezuDlgListFill(rf->list, names != nullptr ? count : 0, names);
+    // The selected item is the last visible one when it lies below the
+    // first page.
+    if (count > 0 && names != nullptr)
+        TezuDlgListSelect(rf->list, position_for(rf->list, field), 0);
+    TezuDlgShow(&rf->dlg);
 }
 
 void RemoteFileDialogOK(Widget, XtPointer client, XtPointer) {
-    Widget dialog = static_cast<Widget>(client);
-    Widget list = list_of(dialog);
-    XtPointer data = nullptr;
-    XtVaGetValues(dialog, XmNuserData, &data, nullptr);
-    Widget field = static_cast<Widget>(data);
-
-    XmStringTable selected = nullptr;
-    int count = 0;
-    XtVaGetValues(list, XmNselectedItems, &selected, XmNselectedItemCount, &count, nullptr);
-    if (count > 0 && selected != nullptr && is_text(field)) {
-        char* text = static_cast<char*>(XmStringUnparse(selected[0], nullptr, XmCHARSET_TEXT,
-                                                        XmCHARSET_TEXT, nullptr, 0, XmOUTPUT_ALL));
-        const char* name = text ? text : "";
-        if (XmIsTextField(field)) {
-            XmTextFieldSetString(field, const_cast<char*>(""));
-            XmTextFieldSetString(field, const_cast<char*>(name));
-            XmTextFieldSetInsertionPosition(field, XmTextFieldGetLastPosition(field));
-        } else {
-            XmTextSetString(field, const_cast<char*>(""));
-            XmTextSetString(field, const_cast<char*>(name));
-            XmTextSetInsertionPosition(field, XmTextGetLastPosition(field));
-        }
-        XtFree(text);
-    }
-    XtUnmanageChild(dialog);
-}
-
-void RemoteFileDialogCancel(Widget, XtPointer client, XtPointer) {
-    XtUnmanageChild(static_cast<Widget>(client));
+    RemoteFile* rf = remote_of(static_cast<Widget>(client));
+    if (rf == nullptr) return;
+    fill_field(rf);
+    TezuDlgEnd(&rf->dlg, 1);
 }
 
 void DialogMapCallback(Widget w, XtPointer, XtPointer) {

@@ -10,7 +10,9 @@ enum {
     REMOTE_FILE_VISIBLE = 10,  // rows of the list
 };
 
-// Builds the dialog "RemoteFileDialog" under parent, hidden.
+// Builds the dialog "RemoteFileDialog" under parent, hidden: a kit dialog
+// holding the list "list" in a frame "frame". 取消し hides it and leaves the
+// field as it was.
 Widget CreateRemoteFileDialog(Widget parent);
 // Fills the list with count names (locale text) in the order given, selects
 // the one equal to field's text (else the first), scrolls it into view and
@@ -19,9 +21,8 @@ Widget CreateRemoteFileDialog(Widget parent);
 void OpenRemoteFilerDialog(Widget dialog, Widget field, int kind, int count,
                            const char* const* names);
 
-// 了解 and double click: the selected name into the field; the dialog hides.
+// 了解 and double click: the selected name into the field; the dialog hides
+// (client: the dialog).
 void RemoteFileDialogOK(Widget w, XtPointer client, XtPointer call);
-// 取消し: the dialog hides, the field is left as it was.
-void RemoteFileDialogCancel(Widget w, XtPointer client, XtPointer call);
 // Each mapping: the dialog is centred on the screen.
 void DialogMapCallback(Widget w, XtPointer client, XtPointer call);

@@ -693,6 +693,15 @@ const char* ResText(int id) {
     return nullptr;
 }
 
+const char* ResString(int id) {
+    const char* text = ResText(id);
+    return text ? text : "";
+}
+
+TezuMessage ResMessage(int title_id, int text_id) {
+    return {ResString(title_id), ResString(text_id)};
+}
+
 int LoadString(int id, char* buffer) {
     const char* text = ResText(id);
     if (!text) return 0;

@@ -30,11 +30,6 @@ const char kQuestionLabel[] = "スタイル名:    ";
 // Byte length above which the delete question breaks before "削除します。".
 const size_t kDelLineMax = 44;
 
-const char* res(int id) {
-    const char* t = ResText(id);
-    return t ? t : "";
-}
-
 // Control characters would break the settings file's lines.
 bool has_control(const char* s) {
     for (const unsigned char* p = reinterpret_cast<const unsigned char*>(s); *p; ++p)
@@ -82,18 +77,20 @@ void clear_slot(int slot) {
 }  // namespace
 
 StyOpMessage stya_message(int refusal) {
-    const char* title = res(3050);
+    const char* title = ResString(IDS_STYLE_ADD);
     switch (refusal) {
         case STYA_NAME_EMPTY:
-            return {title, res(3079)};
+            return {title, ResString(IDS_ENTER_STYLE_NAME)};
         case STYA_NAME_LONG:
-            return {title, res(3042)};
+            return {title, ResString(IDS_STYLE_NAME_LONG)};
         case STYA_FILE_BAD:
-            return {title, res(3080)};
+            return {title, ResString(IDS_ENTER_STYLE_FILE)};
         case STYA_NAME_USED:
-            return {title, res(3041)};
+            return {title, ResString(IDS_STYLE_NAME_USED)};
         case STYA_FULL:
-            return {title, res(3002)};
+            return {title, ResString(IDS_STYLES_FULL)};
+        case STYA_NOT_SENT:
+            return {title, ResString(IDS_STYLE_NOT_ADDED)};
         default:
             return {title, ""};
     }
@@ -177,7 +174,8 @@ int sty_insert_top(const char* name, const char* path) {
 }
 
 StyOpMessage stya_failure_message(const char* path) {
-    return {res(3050), res(find_file(path) == 0 ? 3101 : 3045)};
+    return {ResString(IDS_STYLE_ADD),
+            ResString(find_file(path) == 0 ? IDS_STYLE_FILE_EXISTS : IDS_STYLE_NOT_ADDED)};
 }
 
 void stya_browse_dir(char* dir, size_t size) {
@@ -201,25 +199,25 @@ int styd_check() {
 }
 
 const char* styd_title() {
-    // 3025 is the title behind an opening quote mark (one two-byte character).
-    const char* t = res(3025);
+    // The title stands behind an opening quote mark (one two-byte character).
+    const char* t = ResString(IDS_QUOTED_STYLE_DELETE);
     return static_cast<unsigned char>(t[0]) >= 0x80 && t[1] ? t + 2 : t;
 }
 
 StyOpMessage styd_message(int refusal) {
-    if (refusal == STYD_CURRENT) return {styd_title(), res(3040)};
-    return {styd_title(), res(3032)};
+    if (refusal == STYD_CURRENT) return {styd_title(), ResString(IDS_CURRENT_NOT_DELETABLE)};
+    return {styd_title(), ResString(IDS_CHOOSE_A_STYLE)};
 }
 
 void styd_question(const char* name, char* text, size_t size) {
-    const char* head = res(3023);  // スタイル”
-    const char* tail = res(3026);  // ”を削除します。
+    const char* head = ResString(IDS_DEL_QUESTION_HEAD);
+    const char* tail = ResString(IDS_DEL_QUESTION_TAIL);
     if (strlen(head) + strlen(name) + strlen(tail) > kDelLineMax) {
         // "”を" stays with the name; "削除します。" goes on a line of its own.
         snprintf(text, size, "%s%s%.4s\n%s\n%s", head, name, tail, strlen(tail) > 4 ? tail + 4 : "",
-                 res(3027));
+                 ResString(IDS_ARE_YOU_SURE));
     } else {
-        snprintf(text, size, "%s%s%s\n%s", head, name, tail, res(3027));
+        snprintf(text, size, "%s%s%s\n%s", head, name, tail, ResString(IDS_ARE_YOU_SURE));
     }
 }
 
@@ -252,7 +250,7 @@ StyOpMessage styr_message(int refusal) {
         case STYR_NAME_EMPTY:
             return {kRenameTitle, kRenameEmpty};
         case STYR_NAME_LONG:
-            return {kRenameTitle, res(3042)};
+            return {kRenameTitle, ResString(IDS_STYLE_NAME_LONG)};
         case STYR_NAME_USED:
             return {kRenameTitle, kRenameUsed};
         default:
@@ -266,7 +264,7 @@ int styr_target_holds(const char* name, const char* path) {
 }
 
 StyOpMessage styr_gone_message() {
-    return {kRenameTitle, res(3032)};
+    return {kRenameTitle, ResString(IDS_CHOOSE_A_STYLE)};
 }
 
 void styr_rename(const char* name) {
@@ -286,13 +284,13 @@ void sty_file_component(const char* path, char* out, size_t size) {
 }
 
 void CNewStyleDlg_Text(char* text, size_t size) {
-    const char* name = res(3078);  // 出荷時設定
+    const char* name = ResString(IDS_FACTORY_SETTING);
     if (!fl_nonlist) {
         int cur = sty_nowstyle_idx >= 0 && sty_nowstyle_idx < STY_SLOTS ? sty_nowstyle_idx : 0;
         name = sty_sname_save[cur];
     }
     snprintf(text, size, "%s%.*s\n\n%s", kQuestionLabel, static_cast<int>(STY_NAME_SIZE - 1), name,
-             res(3087));
+             ResString(IDS_SHIPPED_STYLE_NOTE));
 }
 
 int CNewStyleDlg_CNewStyleDlg() {

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 
+#include "resstr.h"
 #include "style_catalog.h"
 
 // Add dialog state.
@@ -16,10 +17,7 @@ extern int Syukkaji_StyleNo;  // position of "出荷時設定" in both model lis
 extern int fl_styadd;         // 1 after an add succeeded, until the list is refreshed
 
 // A message to show: title and text (EUC-JP).
-struct StyOpMessage {
-    const char* title;
-    const char* text;
-};
+typedef TezuMessage StyOpMessage;
 
 // Results of the add check (0 accepts).
 enum {
@@ -29,6 +27,7 @@ enum {
     STYA_FILE_BAD = 3,    // no usable file name, or the formed path does not fit
     STYA_NAME_USED = 4,   // byte for byte the name of a catalogued style
     STYA_FULL = 5,        // the catalogue holds 30 styles
+    STYA_NOT_SENT = 6,    // the request for a new style file could not go out
 };
 StyOpMessage stya_message(int refusal);
 

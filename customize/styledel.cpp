@@ -1,7 +1,7 @@
 // Deleting the selected style, after the question.
 #include "styleopsdlg.h"
 
-#include "dlgutil.h"
+#include "dlgkit.h"
 #include "style_ops.h"
 #include "styledlg.h"
 
@@ -10,11 +10,7 @@
 int StyleSelectDel(Widget list) {
     Widget parent = ID_STYLE_DLG != nullptr ? ID_STYLE_DLG : list;
     int refusal = styd_check();
-    if (refusal == STYD_CURRENT) {
-        StyOpMessage m = styd_message(refusal);
-        MessageBox(parent, m.text, m.title);
-        return 0;
-    }
+    if (refusal == STYD_CURRENT) return TezuDlgRefuse(parent, styd_message(refusal));
     if (refusal != STYD_OK) return 0;
 
     // What the question is about: a catalogue arriving meanwhile (a new
@@ -28,7 +24,7 @@ int StyleSelectDel(Widget list) {
 
     char question[512];
     styd_question(name, question, sizeof question);
-    if (MessageBox2(parent, question, styd_title()) != 1) return 0;
+    if (TezuDlgAsk(parent, {styd_title(), question}) != 1) return 0;
     if (sel != sty_sname_idx || count != sty_sname_ct || strcmp(name, sty_sname[sel]) != 0 ||
         strcmp(path, sty_sfname[sel]) != 0)
         return 0;

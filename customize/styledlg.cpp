@@ -3,6 +3,7 @@
 #include "styledlg.h"
 
 #include "appshell.h"
+#include "dlgkit.h"
 #include "dlgutil.h"
 #include "engine_msg.h"
 #include "helpview.h"
@@ -11,12 +12,7 @@
 #include "style_ops.h"
 
 #include <Xm/BulletinB.h>
-#include <Xm/Frame.h>
-#include <Xm/LabelG.h>
-#include <Xm/PushBG.h>
 #include <Xm/List.h>
-#include <Xm/PushB.h>
-#include <Xm/RowColumn.h>
 #include <cstdlib>
 
 Widget ID_STYLE_DLG = nullptr;
@@ -68,24 +64,11 @@ void call_handler(Widget, XtPointer client, XtPointer) {
     reinterpret_cast<void (*)()>(client)();
 }
 
-Widget push_button(Widget parent, const char* name, const char* text, int x, int y, int width,
-                   void (*handler)()) {
-    XmString s = TezuXmString(text);
-    Widget w = XtVaCreateManagedWidget(name, xmPushButtonGadgetClass, parent, XmNx, x, XmNy, y,
-                                       XmNwidth, width, XmNheight, BUTTON_HEIGHT, XmNrecomputeSize,
-                                       False, XmNlabelString, s, nullptr);
-    XmStringFree(s);
-    XtAddCallback(w, XmNactivateCallback, call_handler, reinterpret_cast<XtPointer>(handler));
-    return w;
-}
-
-Widget menu_item(Widget menu, const char* name, const char* text, void (*handler)()) {
-    XmString s = TezuXmString(text);
-    Widget w =
-        XtVaCreateManagedWidget(name, xmPushButtonWidgetClass, menu, XmNlabelString, s, nullptr);
-    XmStringFree(s);
-    XtAddCallback(w, XmNactivateCallback, call_handler, reinterpret_cast<XtPointer>(handler));
-    return w;
+// Style list window handlers are plain functions: client is the handler.
+Widget button(Widget board, const char* name, const char* text, int x, int y, int width,
+              void (*handler)()) {
+    return TezuDlgButton(board, name, text, x, y, width, BUTTON_HEIGHT, call_handler,
+                         reinterpret_cast<XtPointer>(handler));
 }
 
 void list_selected(Widget, XtPointer, XtPointer call) {
@@ -99,12 +82,6 @@ void list_double_clicked(Widget w, XtPointer client, XtPointer call) {
     CStyleDlg_OnSelect();
 }
 
-void list_button_pressed(Widget, XtPointer, XEvent* event, Boolean*) {
-    if (event->type != ButtonPress || event->xbutton.button != Button3) return;
-    XmMenuPosition(IDM_STYLE_POPUP, &event->xbutton);
-    XtManageChild(IDM_STYLE_POPUP);
-}
-
 int tables_changed() {
     int key = engine_hooks.key_changed && engine_hooks.key_changed();
     int romaji = engine_hooks.romaji_changed && engine_hooks.romaji_changed();
@@ -116,7 +93,7 @@ void run_customizer(int flag, int (*window)()) {
     if (window == nullptr) return;
     style_flg = flag;
     if (sty_sname_idx != sty_nowstyle_idx && sty_nowstyle_idx < sty_sname_ct)
-        XmListSelectPos(IDC_LIST_STYLE, sty_nowstyle_idx + 1, True);
+        TezuDlgListSelect(IDC_LIST_STYLE, sty_nowstyle_idx + 1, 1);
     window();
     style_flg = 0;
     CStyleDlg_Refresh();
@@ -130,64 +107,44 @@ void CStyleDlg_onInitDialog() {
         "ID_STYLE_DLG", xmBulletinBoardWidgetClass, first_window, XmNwidth, DLG_WIDTH, XmNheight,
         DLG_HEIGHT, XmNresizePolicy, XmRESIZE_NONE, XmNmarginWidth, 0, XmNmarginHeight, 0, nullptr);
 
-    Widget frame = XtVaCreateManagedWidget("IDC_FRAME_STYLE", xmFrameWidgetClass, ID_STYLE_DLG,
-                                           XmNx, FRAME_X, XmNy, FRAME_Y, XmNwidth, FRAME_WIDTH,
-                                           XmNheight, FRAME_HEIGHT, nullptr);
-    Widget inner = XtVaCreateManagedWidget("IDC_BOARD_STYLE", xmBulletinBoardWidgetClass, frame,
-                                           XmNresizePolicy, XmRESIZE_NONE, XmNmarginWidth, 0,
-                                           XmNmarginHeight, 0, nullptr);
-
-    XmString s = TezuXmString("スタイル一覧");
-    IDC_STATIC_STYLELIST =
-        XtVaCreateManagedWidget("IDC_STATIC_STYLELIST", xmLabelGadgetClass, inner, XmNx, LIST_X,
-                                XmNy, 8, XmNlabelString, s, nullptr);
-    XmStringFree(s);
-
-    Arg args[4];
-    int n = 0;
-    XtSetArg(args[n], XmNselectionPolicy, XmBROWSE_SELECT);
-    n++;
-    XtSetArg(args[n], XmNlistSizePolicy, XmCONSTANT);
-    n++;
-    XtSetArg(args[n], XmNscrollBarDisplayPolicy, XmAS_NEEDED);
-    n++;
-    IDC_LIST_STYLE = XmCreateScrolledList(inner, const_cast<char*>("IDC_LIST_STYLE"), args, n);
-    XtVaSetValues(XtParent(IDC_LIST_STYLE), XmNx, LIST_X, XmNy, LIST_Y, XmNwidth, LIST_WIDTH,
-                  XmNheight, LIST_HEIGHT, nullptr);
+    Widget inner = TezuDlgFrame(ID_STYLE_DLG, "IDC_FRAME_STYLE", nullptr, FRAME_X, FRAME_Y, 0, 0);
+    XtVaSetValues(XtParent(inner), XmNwidth, FRAME_WIDTH, XmNheight, FRAME_HEIGHT, nullptr);
+    IDC_STATIC_STYLELIST = TezuDlgLabel(inner, "IDC_STATIC_STYLELIST", "スタイル一覧", LIST_X, 8);
+    IDC_LIST_STYLE =
+        TezuDlgList(inner, "IDC_LIST_STYLE", LIST_X, LIST_Y, LIST_WIDTH, LIST_HEIGHT, 0);
     XtAddCallback(IDC_LIST_STYLE, XmNbrowseSelectionCallback, list_selected, nullptr);
     XtAddCallback(IDC_LIST_STYLE, XmNdefaultActionCallback, list_double_clicked, nullptr);
-    XtManageChild(IDC_LIST_STYLE);
     sty_nowstyle_idx = 0;
     sty_sname_idx = 0;
 
-    IDM_STYLE_POPUP =
-        XmCreatePopupMenu(IDC_LIST_STYLE, const_cast<char*>("IDM_STYLE_POPUP"), nullptr, 0);
-    menu_item(IDM_STYLE_POPUP, "IDM_HELP", "ヘルプ", CStyleDlg_OnHelp);
-    XtAddEventHandler(IDC_LIST_STYLE, ButtonPressMask, False, list_button_pressed, nullptr);
+    IDM_STYLE_POPUP = TezuDlgPopupMenu(IDC_LIST_STYLE, "IDM_STYLE_POPUP");
+    TezuDlgMenuItem(IDM_STYLE_POPUP, "IDM_HELP", "ヘルプ", call_handler,
+                    reinterpret_cast<XtPointer>(CStyleDlg_OnHelp));
 
-    ID_BUTTON_STYLE_SEL =
-        push_button(inner, "ID_BUTTON_STYLE_SEL", "スタイルの選択", STYLE_BUTTON_X, LIST_Y,
-                    STYLE_BUTTON_WIDTH, CStyleDlg_OnSelect);
-    ID_BUTTON_STYLE_ADD = push_button(inner, "ID_BUTTON_STYLE_ADD", "追加...", STYLE_BUTTON_X,
-                                      LIST_Y + 40, STYLE_BUTTON_WIDTH, CStyleDlg_OnAdd);
-    ID_BUTTON_STYLE_DEL = push_button(inner, "ID_BUTTON_STYLE_DEL", "削除", STYLE_BUTTON_X,
-                                      LIST_Y + 80, STYLE_BUTTON_WIDTH, CStyleDlg_OnDel);
-    ID_BUTTON_CHGNAME = push_button(inner, "ID_BUTTON_CHGNAME", "名称変更...", STYLE_BUTTON_X,
-                                    LIST_Y + 120, STYLE_BUTTON_WIDTH, CStyleDlg_OnButtonChgname);
+    ID_BUTTON_STYLE_SEL = button(inner, "ID_BUTTON_STYLE_SEL", "スタイルの選択", STYLE_BUTTON_X,
+                                 LIST_Y, STYLE_BUTTON_WIDTH, CStyleDlg_OnSelect);
+    ID_BUTTON_STYLE_ADD = button(inner, "ID_BUTTON_STYLE_ADD", "追加...", STYLE_BUTTON_X,
+                                 LIST_Y + 40, STYLE_BUTTON_WIDTH, CStyleDlg_OnAdd);
+    ID_BUTTON_STYLE_DEL = button(inner, "ID_BUTTON_STYLE_DEL", "削除", STYLE_BUTTON_X, LIST_Y + 80,
+                                 STYLE_BUTTON_WIDTH, CStyleDlg_OnDel);
+    ID_BUTTON_CHGNAME = button(inner, "ID_BUTTON_CHGNAME", "名称変更...", STYLE_BUTTON_X,
+                               LIST_Y + 120, STYLE_BUTTON_WIDTH, CStyleDlg_OnButtonChgname);
 
-    IDC_BTKEY = push_button(ID_STYLE_DLG, "IDC_BTKEY", "キーカスタマイズ...", CUST_BUTTON_X,
-                            FRAME_Y + 8, CUST_BUTTON_WIDTH, CStyleDlg_OnBtkey);
-    IDC_BTROMA = push_button(ID_STYLE_DLG, "IDC_BTROMA", "ローマ字カスタマイズ...", CUST_BUTTON_X,
-                             FRAME_Y + 48, CUST_BUTTON_WIDTH, CStyleDlg_OnBtroma);
+    IDC_BTKEY = button(ID_STYLE_DLG, "IDC_BTKEY", "キーカスタマイズ...", CUST_BUTTON_X, FRAME_Y + 8,
+                       CUST_BUTTON_WIDTH, CStyleDlg_OnBtkey);
+    IDC_BTROMA = button(ID_STYLE_DLG, "IDC_BTROMA", "ローマ字カスタマイズ...", CUST_BUTTON_X,
+                        FRAME_Y + 48, CUST_BUTTON_WIDTH, CStyleDlg_OnBtroma);
 
     int right = DLG_WIDTH - 10;
-    IDC_STYLE_HELP = push_button(ID_STYLE_DLG, "IDHELP", "ヘルプ", right - BOTTOM_WIDTH, BOTTOM_Y,
-                                 BOTTOM_WIDTH, CStyleDlg_OnHelp);
-    IDC_STYLE_CANCEL =
-        push_button(ID_STYLE_DLG, "IDCANCEL", "取消し", right - 2 * BOTTOM_WIDTH - 10, BOTTOM_Y,
-                    BOTTOM_WIDTH, CStyleDlg_OnCancel);
-    IDC_STYLE_OK = push_button(ID_STYLE_DLG, "IDOK", "了解", right - 3 * BOTTOM_WIDTH - 20,
-                               BOTTOM_Y, BOTTOM_WIDTH, CStyleDlg_OnOK);
+    IDC_STYLE_OK = button(ID_STYLE_DLG, "IDOK", "了解", right - 3 * BOTTOM_WIDTH - 20, BOTTOM_Y,
+                          BOTTOM_WIDTH, CStyleDlg_OnOK);
+    IDC_STYLE_CANCEL = button(ID_STYLE_DLG, "IDCANCEL", "取消し", right - 2 * BOTTOM_WIDTH - 10,
+                              BOTTOM_Y, BOTTOM_WIDTH, CStyleDlg_OnCancel);
+    IDC_STYLE_HELP = button(ID_STYLE_DLG, "IDHELP", "ヘルプ", right - BOTTOM_WIDTH, BOTTOM_Y,
+                            BOTTOM_WIDTH, CStyleDlg_OnHelp);
+    // Return presses 了解 (or the focused button), Escape 取消し; each showing
+    // starts with the focus on the list.
+    TezuDlgKeys(ID_STYLE_DLG, IDC_STYLE_OK, IDC_STYLE_CANCEL, first_window, IDC_LIST_STYLE);
 
     CStyleDlg_UpdateButtons();
 }
@@ -234,17 +191,13 @@ void CStyleDlg_OnDestroy(Widget, XtPointer, XtPointer) {
 
 void sty_init_disp(Widget list) {
     char items[STY_SLOTS][STY_ITEM_SIZE];
-    XmString strings[STY_SLOTS];
+    const char* texts[STY_SLOTS];
     int count = sty_list_items(items);
-    for (int i = 0; i < count; i++) strings[i] = XmStringCreateLocalized(items[i]);
-    XmListDeleteAllItems(list);
-    if (count > 0) XmListAddItemsUnselected(list, strings, count, 0);
-    for (int i = 0; i < count; i++) XmStringFree(strings[i]);
-    if (count > 0) {
-        int pos = sty_sname_idx >= 0 && sty_sname_idx < count ? sty_sname_idx + 1 : 1;
-        XmListSelectPos(list, pos, True);
-        MakePosVisible(list, pos);
-    }
+    for (int i = 0; i < count; i++) texts[i] = items[i];
+    TezuDlgListFill(list, count, texts);
+    if (count > 0)
+        TezuDlgListSelect(list, sty_sname_idx >= 0 && sty_sname_idx < count ? sty_sname_idx + 1 : 1,
+                          1);
 }
 
 void StyleSelectInit(Widget) {
@@ -278,10 +231,9 @@ void CStyleDlg_OnSelect() {
 
 int CStyleDlg_StyleSelect() {
     if (tables_changed()) {
-        const char* t = ResText(3022);
-        const char* q = ResText(3052);
         unsigned asked_in = showing;
-        if (MessageBox2(ID_STYLE_DLG, q ? q : "", t ? t : "") != 1) return 0;
+        TezuMessage question = ResMessage(IDS_STYLE_SELECT, IDS_STYLE_CHANGE_DISCARDS);
+        if (TezuDlgAsk(ID_STYLE_DLG, question) != 1) return 0;
         if (asked_in != showing || sty_sname_idx < 0 || sty_sname_idx >= sty_sname_ct)
             return 0;  // the catalogue was replaced meanwhile
     }

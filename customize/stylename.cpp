@@ -8,7 +8,6 @@
 #include "style_ops.h"
 #include "styledlg.h"
 
-#include <Xm/List.h>
 #include <Xm/TextF.h>
 #include <cstring>
 
@@ -31,11 +30,6 @@ bool chg_open = false;
 char target_name[STY_NAME_SIZE];
 char target_path[STY_PATH_SIZE];
 
-const char* res(int id) {
-    const char* t = ResText(id);
-    return t ? t : "";
-}
-
 int ok_check(TezuDlg*) {
     return CChgNameDlg_OnOK();
 }
@@ -45,13 +39,14 @@ int ok_check(TezuDlg*) {
 int CChgNameDlg_CChgNameDlg() {
     if (chg_open || sty_sname_idx < 0 || sty_sname_idx >= sty_sname_ct) return 0;
     Widget parent = ID_STYLE_DLG != nullptr ? ID_STYLE_DLG : first_window;
-    TezuDlgCreate(&dlg, parent, "IDD_CHGNAME", res(3030), WIDTH, HEIGHT, STYLE_NAME_HELP_TOPIC);
+    TezuDlgCreate(&dlg, parent, "IDD_CHGNAME", ResString(IDS_STYLE_RENAME), WIDTH, HEIGHT,
+                  STYLE_NAME_HELP_TOPIC);
     dlg.on_ok = ok_check;
-    TezuDlgLabel(&dlg, "IDC_STATIC_NAME", res(3074), LABEL_X, 22);
+    TezuDlgLabel(dlg.board, "IDC_STATIC_NAME", ResString(IDS_STYLE_NAME_LABEL), LABEL_X, 22);
     IDC_EDIT_NAME =
-        TezuDlgTextField(&dlg, "IDC_EDIT_NAME", FIELD_X, 16, FIELD_WIDTH, STYLE_NAME_CHARS);
-    TezuDlgLabel(&dlg, "IDC_STATIC_FILE", res(3085), LABEL_X, 62);
-    IDC_EDIT_FILE = TezuDlgTextField(&dlg, "IDC_EDIT_FILE", FIELD_X, 56, FIELD_WIDTH, 1024);
+        TezuDlgTextField(dlg.board, "IDC_EDIT_NAME", FIELD_X, 16, FIELD_WIDTH, STYLE_NAME_CHARS);
+    TezuDlgLabel(dlg.board, "IDC_STATIC_FILE", ResString(IDS_FILE_NAME_LABEL), LABEL_X, 62);
+    IDC_EDIT_FILE = TezuDlgTextField(dlg.board, "IDC_EDIT_FILE", FIELD_X, 56, FIELD_WIDTH, 1024);
     XtVaSetValues(IDC_EDIT_FILE, XmNeditable, False, XmNcursorPositionVisible, False,
                   XmNtraversalOn, False, nullptr);
 
@@ -72,26 +67,14 @@ int CChgNameDlg_CChgNameDlg() {
 int CChgNameDlg_OnOK() {
     if (!styr_target_holds(target_name, target_path)) {
         // The catalogue was reloaded while the dialog was open.
-        StyOpMessage m = styr_gone_message();
-        MessageBox(dlg.board, m.text, m.title);
+        TezuDlgRefuse(dlg.board, styr_gone_message());
         TezuDlgEnd(&dlg, 0);
         return 0;
     }
     char name[STY_NAME_SIZE];
     int len = TezuDlgGetText(IDC_EDIT_NAME, name, sizeof name);
     int refusal = styr_check(len < 0 ? nullptr : name);
-    if (refusal != STYR_OK) {
-        StyOpMessage m = styr_message(refusal);
-        MessageBox(dlg.board, m.text, m.title);
-        return 0;
-    }
+    if (refusal != STYR_OK) return TezuDlgRefuse(dlg.board, styr_message(refusal));
     styr_rename(name);
     return 1;
-}
-
-void CChgNameDlg_EndOpen() {
-    if (chg_open) {
-        StyleOpsDlg_CloseBox(dlg.board);
-        TezuDlgEnd(&dlg, 0);
-    }
 }

@@ -42,15 +42,11 @@ int StyleSelectDel(Widget list);
 int CChgNameDlg_CChgNameDlg();
 // Its 了解: 1 renamed, 0 refused with a message.
 int CChgNameDlg_OnOK();
-// Closes an open rename dialog as cancelled.
-void CChgNameDlg_EndOpen();
 
 // The shipped-style question dialog: 1 for "上書き保存", 0 for "取消し".
 int CNewStyleDlg_Ask(const char* text);
 
-// A new showing or the end of one: open style dialogs close as cancelled
-// (a message box up over one is answered first, so its wait ends), an
-// awaited add-style answer is no longer wanted.
+// A new showing or the end of one: every open message box is answered and
+// every open dialog closes as cancelled (TezuDlgEndAll); an awaited
+// add-style answer is no longer wanted.
 void StyleOpsDlg_EndAll();
-// Answers a message box up under board as its last button would.
-void StyleOpsDlg_CloseBox(Widget board);

@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   build-essential cmake pkg-config
-  libmotif-dev libxbae-dev libxmu-dev libxt-dev libxfixes-dev libglib2.0-dev
+  libmotif-dev libxbae-dev libxmu-dev libxt-dev libxfixes-dev libxtst-dev libglib2.0-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   clang libclang-rt-dev
   xvfb xdotool x11-apps x11-utils x11-xserver-utils imagemagick python3-xlib

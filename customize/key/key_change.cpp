@@ -8,8 +8,6 @@
 
 namespace {
 
-enum { IDS_KEY_CUSTOMIZE = 10 };
-
 const char kAlreadyTail[] = "すでに割り当てられています\n\n設定を更新しますか？";
 const char kDeleteTail[] = "を削除します。よろしいですか？";
 const char kUnlistedTail[] = "一覧にない機能に割り当てられているため、\nこの状態では設定できません";
@@ -39,11 +37,6 @@ void KeyName(uint16_t key, char* name) {
 
 const char* NonEmpty(const char* s) {
     return s && s[0] ? s : KEY_CELL_NONE;
-}
-
-const char* Res(int id) {
-    const char* t = ResText(id);
-    return t ? t : "";
 }
 
 bool Listed(uint16_t function) {
@@ -262,10 +255,10 @@ int KeyChoiceListBuild(int variant, KEYCHOICELIST* list) {
     const bool all = variant == KEY_LIST_CHANGE_ALL;
     list->variant = all ? KEY_LIST_CHANGE_ALL : KEY_LIST_CHANGE_KEY;
     list->count = 0;
-    if (all) AddChoice(list, KEY_ITEM_NOCHANGE, 0, Res(IDS_KEY_NOCHANGE));
-    AddChoice(list, KEY_ITEM_NOKEY, KEY_NONE, Res(IDS_KEY_NOASSIGN));
+    if (all) AddChoice(list, KEY_ITEM_NOCHANGE, 0, ResString(IDS_KEY_NOCHANGE));
+    AddChoice(list, KEY_ITEM_NOKEY, KEY_NONE, ResString(IDS_KEY_NOASSIGN));
     list->fixed = list->count;
-    AddChoice(list, KEY_ITEM_KEY, 0x0020, Res(IDS_KEY_CHAR_BASE + 0x20));
+    AddChoice(list, KEY_ITEM_KEY, 0x0020, ResString(IDS_KEY_CHAR_BASE + 0x20));
     for (int i = 0; i < KEY_FUNCTBL_SIZE; ++i) {
         if (i == 29 || i == 40) continue;  // the conversion and non-conversion keys
         const uint16_t key = static_cast<uint16_t>(KEYCODE_FUNC | FuncTbl[i].number);
@@ -275,13 +268,14 @@ int KeyChoiceListBuild(int variant, KEYCHOICELIST* list) {
     }
     const uint16_t ctrl = all ? KEYCODE_CTRL : 0;
     for (int c = 0x00; c <= 0x1F; ++c) {
-        AddChoice(list, KEY_ITEM_KEY, static_cast<uint16_t>(ctrl | c), Res(IDS_KEY_CHAR_BASE + c));
+        AddChoice(list, KEY_ITEM_KEY, static_cast<uint16_t>(ctrl | c),
+                  ResString(IDS_KEY_CHAR_BASE + c));
     }
     for (int d = 1; d <= 10; ++d) {
         const int digit = d % 10;
         const int id = digit ? IDS_KEY_DIGIT_BASE + digit : IDS_KEY_DIGIT_ZERO;
         AddChoice(list, KEY_ITEM_KEY, static_cast<uint16_t>(KEYCODE_CTRL | (0x30 + digit)),
-                  Res(id));
+                  ResString(id));
     }
     return list->count;
 }
@@ -453,7 +447,7 @@ int KeyFuncListForStates(CKeyAssign* ka, uint16_t key, const int checked[KEY_STA
         }
         if (!ok) continue;
         if (list->count == 0) {
-            ListAdd(list, KEY_NONE, Res(IDS_KEY_NOCHANGE));
+            ListAdd(list, KEY_NONE, ResString(IDS_KEY_NOCHANGE));
             list->nochange = 1;
         }
         ListAdd(list, f, name);
@@ -747,7 +741,7 @@ int KeyApplyDelete(CKeyAssign* ka, int view, uint32_t row_value, int column) {
 }
 
 const char* KeyApplyTitle() {
-    return Res(IDS_KEY_CUSTOMIZE);
+    return ResString(IDS_KEY_CUSTOMIZE);
 }
 
 const char* KeyApplyMessage(int code) {

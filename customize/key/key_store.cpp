@@ -25,8 +25,6 @@ void* (*key_text_alloc)(size_t size) = std::malloc;
 
 namespace {
 
-enum { IDS_KEY_CUSTOMIZE = 10, IDS_NO_MEMORY = 3006 };
-
 // Bounded copy that tolerates src == dst.
 void CopyName(char* dst, const char* src, size_t size) {
     if (!src) {

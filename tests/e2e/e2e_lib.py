@@ -39,8 +39,8 @@ ADD = {  # the add dialog
     "ok": (195, 296), "cancel": (305, 296),
 }
 MODEL_ROW0 = (41, 11)  # first row of a model drop-down's list
-REMOTE = {"ok": (46, 249), "cancel": (279, 249)}  # the remote file dialog
-REMOTE_ROW0 = (51, 39)
+REMOTE = {"ok": (162, 221), "cancel": (272, 221)}  # the remote file dialog
+REMOTE_ROW0 = (54, 23)
 CHGNAME = {"name": (260, 31), "ok": (146, 131), "cancel": (256, 131)}  # the rename dialog
 
 # Shell names of the dialogs (their WM_CLASS instance).

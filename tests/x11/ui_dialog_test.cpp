@@ -9,6 +9,7 @@
 
 #include <Xm/BulletinB.h>
 #include <Xm/List.h>
+#include <Xm/ToggleB.h>
 #include <X11/Shell.h>
 #include <string>
 
@@ -188,7 +189,7 @@ TEST(Setters, ToggleStateAndLabels) {
     UI_REQUIRE();
     TezuDlg dlg;
     TezuDlgCreate(&dlg, first_window, "setters", "t", 300, 200, -1);
-    Widget toggle = TezuDlgToggle(&dlg, "toggle", "切替", 10, 10, 0);
+    Widget toggle = TezuDlgToggle(dlg.board, "toggle", "切替", 10, 10);
     int changes = 0;
     XtAddCallback(
         toggle, XmNvalueChangedCallback,
@@ -202,7 +203,7 @@ TEST(Setters, ToggleStateAndLabels) {
     }
     EXPECT_EQ(changes, 4);
 
-    Widget field = TezuDlgTextField(&dlg, "field", 10, 50, 200, 120);
+    Widget field = TezuDlgTextField(dlg.board, "field", 10, 50, 200, 120);
     SetDlgItemText(field, "スタイル名");
     char small[6], big[64];
     EXPECT_EQ(TezuDlgGetText(field, small, sizeof small), -1);
@@ -210,7 +211,7 @@ TEST(Setters, ToggleStateAndLabels) {
     EXPECT_EQ(TezuDlgGetText(field, big, sizeof big), static_cast<int>(strlen("スタイル名")));
     EXPECT_STREQ(big, "スタイル名");
 
-    Widget label = TezuDlgLabel(&dlg, "label", "前", 10, 90);
+    Widget label = TezuDlgLabel(dlg.board, "label", "前", 10, 90);
     SetDlgItemTextl(label, "後");
     EXPECT_EQ(label_of(label, XmNlabelString), "後");
     ChangeButtonLabel(dlg.ok, "保存");
@@ -224,7 +225,7 @@ TEST(DialogKit, RefusedOkKeepsTheDialogOpen) {
     UI_REQUIRE();
     TezuDlg dlg;
     TezuDlgCreate(&dlg, first_window, "kit_refuse", "題名", 400, 200, 8);
-    Widget field = TezuDlgTextField(&dlg, "IDC_EDIT_NAME", 10, 10, 200, 120);
+    Widget field = TezuDlgTextField(dlg.board, "IDC_EDIT_NAME", 10, 10, 200, 120);
     struct State {
         Widget field;
         int checks = 0;
@@ -236,7 +237,8 @@ TEST(DialogKit, RefusedOkKeepsTheDialogOpen) {
         State* s = static_cast<State*>(d->data);
         s->checks++;
         char text[64];
-        if (TezuDlgGetText(s->field, text, sizeof text) <= 0) return TezuDlgRefuse(d, 3022, 3052);
+        if (TezuDlgGetText(s->field, text, sizeof text) <= 0)
+            return TezuDlgRefuse(d->board, ResMessage(IDS_STYLE_SELECT, IDS_STYLE_CHANGE_DISCARDS));
         snprintf(s->accepted, sizeof s->accepted, "%s", text);
         return 1;
     };
@@ -295,6 +297,259 @@ TEST(DialogKit, CancelAndLostParentEndWithZero) {
     destroy.start();
     EXPECT_EQ(TezuDlgRun(&orphan), 0);
     EXPECT_EQ(orphan.shell, nullptr);
+}
+
+// Real key events on the boxes: Escape answers as the last button does (the
+// one-button box closes), Return presses the default button 了解.
+TEST(MessageBoxes, EscapeAndReturnFromTheKeyboard) {
+    UI_REQUIRE();
+    Widget parent = make_parent("keys_parent");
+    struct Case {
+        bool question;
+        KeySym key;
+        int expected;
+    } cases[] = {{false, XK_Escape, 0}, {true, XK_Escape, 0}, {true, XK_Return, 1}};
+    for (const Case& c : cases) {
+        bool pressed = false;
+        UiScript script({[&] {
+            Widget ok = ui_box_button(parent, "warning", XmDIALOG_OK_BUTTON);
+            if (ok == nullptr || !ui_give_keyboard(XtParent(XtParent(ok)))) return false;
+            pressed = true;
+            ui_key(c.key);
+            return true;
+        }});
+        script.start();
+        int answer =
+            c.question ? MessageBox2(parent, "本文", "題名") : MessageBox(parent, "本文", "題名");
+        EXPECT_TRUE(pressed);
+        EXPECT_EQ(answer, c.expected) << (c.question ? "question" : "warning");
+        EXPECT_EQ(ui_box_button(parent, "warning", XmDIALOG_OK_BUTTON), nullptr);
+    }
+}
+
+// A start or done message over nested dialogs and a box: the box is
+// answered, every dialog closes as cancelled, and each wait returns.
+TEST(DialogKit, EndAllAnswersTheBoxAndClosesEveryDialog) {
+    UI_REQUIRE();
+    TezuDlg outer, inner;
+    TezuDlgCreate(&outer, first_window, "kit_outer", "外", 300, 150, -1);
+    int inner_result = -1, box_answer = -1;
+    UiScript script({
+        [&] {
+            if (!XtIsRealized(outer.shell)) return false;
+            TezuDlgCreate(&inner, outer.board, "kit_inner", "内", 300, 150, -1);
+            inner_result = TezuDlgRun(&inner);
+            return true;
+        },
+        [&] {
+            if (inner.shell == nullptr || !XtIsRealized(inner.shell)) return false;
+            box_answer = MessageBox2(inner.board, "質問", "題名");
+            return true;
+        },
+        [&] {
+            if (ui_box_button(inner.board, "warning", XmDIALOG_OK_BUTTON) == nullptr) return false;
+            TezuDlgEndAll();
+            return true;
+        },
+    });
+    script.start();
+    EXPECT_EQ(TezuDlgRun(&outer), 0);
+    EXPECT_TRUE(script.finished());
+    EXPECT_EQ(box_answer, 0);
+    EXPECT_EQ(inner_result, 0);
+    ui_pump_until([] { return false; }, 50);
+    EXPECT_EQ(XtNameToWidget(first_window, "*kit_outer"), nullptr);
+    EXPECT_EQ(XtNameToWidget(first_window, "*kit_inner"), nullptr);
+    TezuDlgEndAll();  // nothing open: nothing happens
+}
+
+// A dialog of every kind of control, used from the keyboard alone: it opens
+// on the first input, Tab walks the controls in reading order (the radio box
+// and each frame as one stop each), arrows choose in the radio box and the
+// drop-down, Return in a list without a default action presses 了解.
+TEST(DialogKit, KeyboardAlone) {
+    UI_REQUIRE();
+    TezuDlg dlg;
+    TezuDlgCreate(&dlg, first_window, "kit_keys", "題名", 420, 300, 8);
+    Widget radios = TezuDlgRadioBox(dlg.board, "radios", 10, 5, 1);
+    Widget one = TezuDlgRadio(radios, "one", "一");
+    Widget two = TezuDlgRadio(radios, "two", "二");
+    XmToggleButtonSetState(one, True, True);
+    Widget area = TezuDlgFrame(dlg.board, "frame", "枠", 10, 45, 390, 80);
+    TezuDlgLabel(area, "label", "名前:", 10, 12);
+    TezuDlgTextField(area, "field", 100, 6, 180, 30);
+    TezuDlgButton(area, "browse", "参照...", 290, 6, 80, 30, nullptr, nullptr);
+    TezuDlgToggle(area, "check", "確認", 100, 44);
+    int chosen = -1;
+    Widget combo = TezuDlgDropDown(
+        dlg.board, "combo", 10, 150, 150, 10,
+        [](Widget w, XtPointer p, XtPointer) { *static_cast<int*>(p) = TezuDlgDropDownValue(w); },
+        &chosen);
+    const char* texts[] = {"甲", "乙", "丙"};
+    const int values[] = {100, 200, 300};
+    TezuDlgDropDownFill(combo, 3, texts, values);
+    TezuDlgDropDownSelect(combo, 100);
+    Widget list = TezuDlgList(dlg.board, "list", 200, 150, 200, 0, 3);
+    const char* items[] = {"a", "b", "c", "d"};
+    TezuDlgListFill(list, 4, items);
+
+    std::string first;
+    std::vector<std::string> order;
+    bool two_on = false;
+    UiScript script({[&] {
+        if (!ui_give_keyboard(dlg.shell)) return false;
+        first = ui_focus_name(dlg.board);
+        for (int i = 0; i < 9; i++) {
+            ui_key(XK_Tab);
+            Widget f = XmGetFocusWidget(dlg.board);
+            // A drop-down takes the focus in its text part.
+            order.push_back(f == nullptr ? "" : XtParent(f) == combo ? "combo" : XtName(f));
+        }
+        ui_key(XK_Tab, true);  // back to the radio box
+        ui_key(XK_Right);
+        ui_key(XK_space);
+        two_on = XmToggleButtonGetState(two) && !XmToggleButtonGetState(one);
+        for (int i = 0; i < 4; i++) ui_key(XK_Tab);  // to the drop-down
+        ui_key(XK_Down);
+        ui_key(XK_Tab);  // to the list
+        ui_key(XK_Return);
+        return true;
+    }});
+    script.start();
+    EXPECT_EQ(TezuDlgRun(&dlg), 1);
+    EXPECT_EQ(first, "field");
+    EXPECT_EQ(order, (std::vector<std::string>{"browse", "check", "combo", "list", "IDOK",
+                                               "IDCANCEL", "IDHELP", "one", "field"}));
+    EXPECT_TRUE(two_on);
+    EXPECT_EQ(chosen, 200);
+}
+
+// Return in a list runs its default action, as a double click on the item
+// under the keyboard cursor would, and nothing else; a dialog with only
+// 取消し closes with it on Return.
+TEST(DialogKit, ReturnInAListAndInACancelOnlyDialog) {
+    UI_REQUIRE();
+    TezuDlg dlg;
+    TezuDlgCreate(&dlg, first_window, "kit_list", "題名", 300, 200, -1, TEZU_DLG_CANCEL_ONLY);
+    EXPECT_EQ(dlg.ok, nullptr);
+    EXPECT_EQ(XtNameToWidget(dlg.board, "IDOK"), nullptr);
+    Widget list = TezuDlgList(dlg.board, "list", 10, 10, 200, 0, 5);
+    const char* items[] = {"a", "b", "c"};
+    TezuDlgListFill(list, 3, items);
+    TezuDlgListSelect(list, 1, 0);
+    struct Seen {
+        int actions = 0, position = 0;
+    } seen;
+    XtAddCallback(
+        list, XmNdefaultActionCallback,
+        [](Widget, XtPointer p, XtPointer call) {
+            Seen* s = static_cast<Seen*>(p);
+            s->actions++;
+            s->position = static_cast<XmListCallbackStruct*>(call)->item_position;
+        },
+        &seen);
+    int open_after_return = 0;
+    UiScript script({[&] {
+        if (!ui_give_keyboard(dlg.shell)) return false;
+        ui_key(XK_Down);
+        ui_key(XK_Down);
+        ui_key(XK_Return);
+        open_after_return = dlg.result == 100;
+        XmProcessTraversal(dlg.cancel, XmTRAVERSE_CURRENT);
+        ui_key(XK_Return);
+        return true;
+    }});
+    script.start();
+    EXPECT_EQ(TezuDlgRun(&dlg), 0);
+    EXPECT_EQ(seen.actions, 1);
+    EXPECT_EQ(seen.position, 3);
+    EXPECT_TRUE(open_after_return);
+}
+
+TEST(DialogKit, ListAndDropDownHelpers) {
+    UI_REQUIRE();
+    TezuDlg dlg;
+    TezuDlgCreate(&dlg, first_window, "kit_lists", "題名", 300, 300, -1);
+    Widget list = TezuDlgList(dlg.board, "list", 10, 10, 200, 0, 5);
+    EXPECT_EQ(XtNameToWidget(dlg.board, "list_room"), XtParent(XtParent(list)));
+    std::vector<std::string> names;
+    for (int i = 1; i <= 20; i++) names.push_back("item" + std::to_string(i));
+    std::vector<const char*> texts;
+    for (auto& n : names) texts.push_back(n.c_str());
+    TezuDlgListFill(list, 20, texts.data());
+    int notified = 0;
+    XtAddCallback(
+        list, XmNbrowseSelectionCallback,
+        [](Widget, XtPointer p, XtPointer call) {
+            *static_cast<int*>(p) = static_cast<XmListCallbackStruct*>(call)->item_position;
+        },
+        &notified);
+    XtManageChild(dlg.board);
+    TezuDlgListSelect(list, 15, 1);
+    EXPECT_EQ(notified, 15);
+    EXPECT_EQ(TezuDlgListSelected(list), 15);
+    EXPECT_EQ(XmListGetKbdItemPos(list), 15);
+    int top = 0, visible = 0;
+    XtVaGetValues(list, XmNtopItemPosition, &top, XmNvisibleItemCount, &visible, nullptr);
+    EXPECT_EQ(visible, 5);
+    EXPECT_EQ(top, 11) << "the selected item is the last visible one";
+    TezuDlgListSelect(list, 2, 0);
+    EXPECT_EQ(notified, 15) << "no callbacks without notify";
+    TezuDlgListReplace(list, 2, "新しい");
+    EXPECT_EQ(ui_list_item(list, 2), "新しい");
+    TezuDlgListFill(list, 0, nullptr);
+    EXPECT_EQ(TezuDlgListSelected(list), 0);
+
+    Widget combo = TezuDlgDropDown(dlg.board, "combo", 10, 250, 150, 10, nullptr, nullptr);
+    struct Case {
+        int count, rows;
+    } cases[] = {{3, 3}, {12, 10}};
+    for (const Case& c : cases) {
+        std::vector<int> values;
+        for (int i = 0; i < c.count; i++) values.push_back(1000 + i);
+        TezuDlgDropDownFill(combo, c.count, texts.data(), values.data());
+        int rows = 0, count = 0;
+        XtVaGetValues(combo, XmNvisibleItemCount, &rows, XmNitemCount, &count, nullptr);
+        EXPECT_EQ(count, c.count);
+        EXPECT_EQ(rows, c.rows);
+        EXPECT_EQ(TezuDlgDropDownSelect(combo, 1002), 1);
+        int pos = -1;
+        XtVaGetValues(combo, XmNselectedPosition, &pos, nullptr);
+        EXPECT_EQ(pos, 2);
+        EXPECT_EQ(TezuDlgDropDownValue(combo), 1002);
+        EXPECT_EQ(TezuDlgDropDownSelect(combo, 5), 0) << "no item carries 5";
+        EXPECT_EQ(TezuDlgDropDownValue(combo), 1002);
+    }
+    XtDestroyWidget(dlg.shell);
+}
+
+// A control wider or lower than the dialog widens or heightens it; the
+// buttons stay in a row at the bottom right and below every control.
+TEST(DialogKit, FitMakesRoomForTheControls) {
+    UI_REQUIRE();
+    TezuDlg dlg;
+    TezuDlgCreate(&dlg, first_window, "kit_fit", "題名", 300, 100, 8);
+    Widget label = TezuDlgLabel(
+        dlg.board, "label",
+        "とても長い一行の文章がここに入りますのでダイアログは広がります\n二行目\n三行目", 20, 15);
+    TezuDlgFit(&dlg);
+    XtManageChild(dlg.board);
+    Dimension bw = 0, bh = 0, lw = 0, lh = 0;
+    XtVaGetValues(dlg.board, XmNwidth, &bw, XmNheight, &bh, nullptr);
+    XtVaGetValues(label, XmNwidth, &lw, XmNheight, &lh, nullptr);
+    ASSERT_GT(20 + lw + 20, 300) << "the label must be wider than the dialog";
+    EXPECT_GE(bw, 20 + lw + 20);
+    Position ok_x = 0, ok_y = 0, help_x = 0, help_y = 0;
+    Dimension help_w = 0, help_h = 0;
+    XtVaGetValues(dlg.ok, XmNx, &ok_x, XmNy, &ok_y, nullptr);
+    XtVaGetValues(dlg.help, XmNx, &help_x, XmNy, &help_y, XmNwidth, &help_w, XmNheight, &help_h,
+                  nullptr);
+    EXPECT_GT(ok_y, 15 + lh) << "buttons below the text";
+    EXPECT_EQ(ok_y, help_y);
+    EXPECT_LE(help_x + help_w, bw);
+    EXPECT_GE(help_x + help_w, bw - 2 * TEZU_DLG_MARGIN - 8) << "buttons keep to the right";
+    EXPECT_LE(help_y + help_h, bh);
+    XtDestroyWidget(dlg.shell);
 }
 
 }  // namespace

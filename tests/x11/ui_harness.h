@@ -10,6 +10,8 @@
 #include "engine_msg.h"
 #include "styledlg.h"
 
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
 #include <Xm/List.h>
 #include <Xm/MessageB.h>
 #include <Xm/PushB.h>
@@ -165,4 +167,54 @@ inline std::string ui_list_item(Widget list, int pos) {
     std::string s = text ? text : "";
     XtFree(text);
     return s;
+}
+
+// Dispatches every event the X server has sent so far (a dispatched event may
+// open a modal loop; the script's timers run in it).
+inline void ui_settle() {
+    Display* d = XtDisplay(first_window);
+    for (int round = 0; round < 3; round++) {
+        XSync(d, False);
+        while (XtAppPending(AppContext) & XtIMXEvent) XtAppProcessEvent(AppContext, XtIMXEvent);
+    }
+}
+
+// Gives the window of shell the keyboard, as a window manager does for the
+// window that comes up; true once Motif has it.
+inline bool ui_give_keyboard(Widget shell) {
+    Display* d = XtDisplay(shell);
+    XWindowAttributes a;
+    if (!XtIsRealized(shell) || !XGetWindowAttributes(d, XtWindow(shell), &a) ||
+        a.map_state != IsViewable)
+        return false;
+    XSetInputFocus(d, XtWindow(shell), RevertToParent, CurrentTime);
+    ui_settle();
+    return true;
+}
+
+// Presses and releases key on the keyboard (XTest), with Shift when shift,
+// and dispatches what follows.
+inline void ui_key(KeySym key, bool shift = false) {
+    Display* d = XtDisplay(first_window);
+    KeyCode code = XKeysymToKeycode(d, key);
+    KeyCode shift_code = XKeysymToKeycode(d, XK_Shift_L);
+    if (shift) XTestFakeKeyEvent(d, shift_code, True, 0);
+    XTestFakeKeyEvent(d, code, True, 0);
+    XTestFakeKeyEvent(d, code, False, 0);
+    if (shift) XTestFakeKeyEvent(d, shift_code, False, 0);
+    ui_settle();
+}
+
+// Types ASCII letters, digits and dots.
+inline void ui_type(const char* text) {
+    for (const char* p = text; *p; p++) {
+        char name[2] = {*p, 0};
+        ui_key(*p == '.' ? XK_period : XStringToKeysym(name));
+    }
+}
+
+// Name of the widget that has Motif's keyboard focus in w's window, or "".
+inline std::string ui_focus_name(Widget w) {
+    Widget f = XmGetFocusWidget(w);
+    return f != nullptr ? XtName(f) : "";
 }

@@ -389,4 +389,119 @@ TEST_F(StyleWindow, LabelsAndGeometry) {
     }
 }
 
+// Root coordinates of a widget's outer edges (border included).
+struct Rect {
+    int left, top, right, bottom;
+};
+Rect rect_of(Widget w) {
+    Position x = 0, y = 0;
+    XtTranslateCoords(w, 0, 0, &x, &y);
+    Dimension width = 0, height = 0, border = 0;
+    XtVaGetValues(w, XmNwidth, &width, XmNheight, &height, XmNborderWidth, &border, nullptr);
+    return {x - border, y - border, x + width + border, y + height + border};
+}
+
+// Many styles and long names bring up both scroll bars; the scrolled list
+// must keep to its place, left of the style buttons and inside the frame,
+// also when it had no scroll bars before (a showing with few short names).
+TEST_F(StyleWindow, ScrolledListKeepsInsideItsRoom) {
+    std::vector<std::string> entries;
+    for (int i = 0; i < STY_SLOTS; i++) {
+        // 30 characters, 28 of them full width.
+        char name[STY_NAME_SIZE];
+        snprintf(name, sizeof name, "とても長い名前を付けたスタイルの名前はここまで長く続く。%02d",
+                 i);
+        entries.push_back(std::string(name) + ",/u/s" + std::to_string(i) + ".sty");
+    }
+    Widget sw = XtParent(IDC_LIST_STYLE);
+    Rect frame = rect_of(child("IDC_FRAME_STYLE"));
+    Dimension shadow = 0;
+    XtVaGetValues(child("IDC_FRAME_STYLE"), XmNshadowThickness, &shadow, nullptr);
+    // The room the layout gives the list, and the list in it before any
+    // scroll bar came up.
+    load_three();
+    Rect room = rect_of(XtParent(sw));
+    EXPECT_LE(rect_of(sw).right, room.right);
+    for (int showing = 1; showing <= 2; showing++) {
+        SCOPED_TRACE("showing " + std::to_string(showing));
+        start_with("", entries);
+        ASSERT_EQ(items().size(), static_cast<size_t>(STY_SLOTS));
+        Widget vertical = XtNameToWidget(sw, "VertScrollBar");
+        Widget horizontal = XtNameToWidget(sw, "HorScrollBar");
+        ASSERT_TRUE(vertical != nullptr && XtIsManaged(vertical)) << "no vertical scroll bar";
+        ASSERT_TRUE(horizontal != nullptr && XtIsManaged(horizontal)) << "no horizontal scroll bar";
+
+        Rect list = rect_of(sw);
+        EXPECT_LE(list.right, room.right);
+        EXPECT_LE(list.bottom, room.bottom);
+        EXPECT_GE(list.left, room.left);
+        EXPECT_GE(list.top, room.top);
+        Rect now = rect_of(XtParent(sw));
+        EXPECT_TRUE(now.left == room.left && now.top == room.top && now.right == room.right &&
+                    now.bottom == room.bottom)
+            << "the room moved or grew";
+        for (const char* name : {"ID_BUTTON_STYLE_SEL", "ID_BUTTON_STYLE_ADD",
+                                 "ID_BUTTON_STYLE_DEL", "ID_BUTTON_CHGNAME"})
+            EXPECT_LT(room.right, rect_of(child(name)).left) << "over " << name;
+        EXPECT_LE(room.bottom, frame.bottom - shadow) << "over the frame's border";
+    }
+}
+
+// The window by keyboard alone, with real key events: it opens with the
+// focus on the list, arrows move in the list and Return there chooses the
+// style (it does not also press 了解), Tab walks every control in reading
+// order, Return presses the focused button, Escape is 取消し.
+TEST_F(StyleWindow, KeyboardAlone) {
+    style_dlg_entries = {fake_add, fake_del, fake_add, fake_customizer, fake_customizer};
+    load_three();
+    ASSERT_TRUE(ui_pump_until([] { return ui_give_keyboard(first_window); }));
+    EXPECT_EQ(ui_focus_name(ID_STYLE_DLG), "IDC_LIST_STYLE");
+
+    ui_key(XK_Down);
+    EXPECT_EQ(sty_sname_idx, 2);
+    ui_key(XK_Return);
+    EXPECT_EQ(sty_nowstyle_idx, 2);
+    EXPECT_EQ(items(), (std::vector<std::string>{"   A", "   B", " * C"}));
+    EXPECT_EQ(codes(), (std::vector<std::vector<int>>{{2306, 3, 2}})) << "no close notification";
+    tables_for("/u/c.sty");
+    sent.clear();
+
+    std::vector<std::string> order;
+    for (int i = 0; i < 10; i++) {
+        ui_key(XK_Tab);
+        order.push_back(ui_focus_name(ID_STYLE_DLG));
+    }
+    EXPECT_EQ(order, (std::vector<std::string>{"ID_BUTTON_STYLE_SEL", "ID_BUTTON_STYLE_ADD",
+                                               "ID_BUTTON_STYLE_DEL", "ID_BUTTON_CHGNAME",
+                                               "IDC_BTKEY", "IDC_BTROMA", "IDOK", "IDCANCEL",
+                                               "IDHELP", "IDC_LIST_STYLE"}));
+    // Back to the key customizer's button, which Return presses.
+    for (int i = 0; i < 5; i++) ui_key(XK_Tab, true);
+    EXPECT_EQ(ui_focus_name(ID_STYLE_DLG), "IDC_BTKEY");
+    customizer_calls = 0;
+    ui_key(XK_Return);
+    EXPECT_EQ(customizer_calls, 1);
+    EXPECT_EQ(customizer_style_flg, 1);
+    EXPECT_TRUE(sent.empty());
+
+    // Up in the list and Return on "スタイルの選択".
+    for (int i = 0; i < 5; i++) ui_key(XK_Tab);
+    EXPECT_EQ(ui_focus_name(ID_STYLE_DLG), "IDC_LIST_STYLE");
+    ui_key(XK_Up);
+    ui_key(XK_Up);
+    ui_key(XK_Tab);
+    ui_key(XK_Return);
+    EXPECT_EQ(sty_nowstyle_idx, 0);
+    tables_for("/u/a.sty");
+
+    // A new showing starts on the list again; Escape is 取消し.
+    ui_key(XK_Tab);
+    CStyleDlg_Done();
+    load_three();
+    ASSERT_TRUE(ui_pump_until([] { return ui_give_keyboard(first_window); }));
+    EXPECT_EQ(ui_focus_name(ID_STYLE_DLG), "IDC_LIST_STYLE");
+    ui_key(XK_Escape);
+    EXPECT_EQ(codes(), (std::vector<std::vector<int>>{{0}}));
+}
+
 }  // namespace

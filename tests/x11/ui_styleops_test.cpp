@@ -274,6 +274,98 @@ TEST_F(StyleOpsUi, AddDialogControlsAndTheirSwitch) {
     EXPECT_EQ(add_board(), nullptr);
 }
 
+// Name of the control that has the keyboard in board's window; a drop-down
+// has it in its text part.
+std::string focused(Widget board) {
+    Widget f = XmGetFocusWidget(board);
+    if (f == nullptr) return "";
+    return XmIsComboBox(XtParent(f)) ? XtName(XtParent(f)) : XtName(f);
+}
+
+// The add dialog by keyboard alone, with real key events: it opens on the
+// name field; Shift-Tab reaches the radio pair, where the arrows and space
+// choose; Tab walks the fields, the browse button and the model lists, where
+// the arrows choose; Return on 了解 sends the request.
+TEST_F(StyleOpsUi, AddDialogByKeyboardAlone) {
+    load("B", {"A", "B", "C"});
+    struct Seen {
+        std::string first, radio;
+        bool existing = false, is_new_again = false;
+        std::vector<std::string> order;
+        std::string name, file;
+        int key_model = -1, romaji_model = -1;
+    } s;
+    UiScript script({
+        [&] {
+            Widget board = add_board();
+            if (board == nullptr || !ui_give_keyboard(XtParent(board))) return false;
+            s.first = focused(board);
+            ui_key(XK_Tab, true);
+            s.radio = focused(board);
+            ui_key(XK_Right);
+            ui_key(XK_space);
+            s.existing = XmToggleButtonGetState(add("IDC_RADIO_EXIST")) &&
+                         !XmToggleButtonGetState(add("IDC_RADIO_NEW")) && fl_GenkeiCheck == 0 &&
+                         field_text(add("IDC_EDIT_STYLEFILE")).empty();
+            ui_key(XK_Left);
+            ui_key(XK_space);
+            s.is_new_again = XmToggleButtonGetState(add("IDC_RADIO_NEW")) && fl_GenkeiCheck == 1 &&
+                             field_text(add("IDC_EDIT_STYLEFILE")) == "user.sty";
+
+            ui_key(XK_Tab);
+            s.order.push_back(focused(board));
+            ui_key(XK_End);
+            for (int i = 0; i < 4; i++) ui_key(XK_BackSpace);  // ユーザー
+            ui_type("kb");
+            ui_key(XK_Tab);
+            s.order.push_back(focused(board));
+            ui_key(XK_End);
+            for (int i = 0; i < 8; i++) ui_key(XK_BackSpace);  // user.sty
+            ui_type("kb.sty");
+            ui_key(XK_Tab);
+            s.order.push_back(focused(board));
+            ui_key(XK_Tab);
+            s.order.push_back(focused(board));
+            ui_key(XK_Up);  // B to A
+            ui_key(XK_Tab);
+            s.order.push_back(focused(board));
+            ui_key(XK_Down);  // B to C
+            ui_key(XK_Down);  // to 出荷時設定
+            ui_key(XK_Tab);
+            s.order.push_back(focused(board));
+            s.name = field_text(add("IDC_EDIT_STYLENAME"));
+            s.file = field_text(add("IDC_EDIT_STYLEFILE"));
+            s.key_model = StyleAdd_KeyNo;
+            s.romaji_model = StyleAdd_RmjNo;
+            ui_key(XK_Return);
+            return true;
+        },
+        [&] {
+            reply({2307, 1}, {"kb", file("kb")});
+            return true;
+        },
+    });
+    script.start();
+    ui_press(find("*ID_BUTTON_STYLE_ADD"));
+    ASSERT_TRUE(script.finished());
+    EXPECT_EQ(s.first, "IDC_EDIT_STYLENAME");
+    EXPECT_EQ(s.radio, "IDC_RADIO_NEW");
+    EXPECT_TRUE(s.existing);
+    EXPECT_TRUE(s.is_new_again);
+    EXPECT_EQ(s.order, (std::vector<std::string>{"IDC_EDIT_STYLENAME", "IDC_EDIT_STYLEFILE",
+                                                 "IDC_BUTTON_REF", "IDC_COMBO_KEY", "IDC_COMBO_RMJ",
+                                                 "IDOK"}));
+    EXPECT_EQ(s.name, "kb");
+    EXPECT_EQ(s.file, "kb.sty");
+    EXPECT_EQ(s.key_model, 0);
+    EXPECT_EQ(s.romaji_model, 3);
+    ASSERT_GE(sent.size(), 1u);
+    EXPECT_EQ(sent[0].ints, (std::vector<int>{2308}));
+    EXPECT_EQ(sent[0].strings, (std::vector<std::string>{"kb", file("kb"), file("A"), ""}));
+    EXPECT_EQ(add_board(), nullptr);
+    EXPECT_EQ(items().front(), "   kb");
+}
+
 TEST_F(StyleOpsUi, AddModelListShowsAtMostTenRows) {
     std::vector<std::string> names;
     for (int i = 0; i < 12; i++) names.push_back("S" + std::to_string(i));
@@ -480,7 +572,7 @@ TEST_F(StyleOpsUi, AddExistingFileThroughTheListing) {
             Widget list = XtNameToWidget(rfd, "*list");
             listing_selected = selected_pos(list);
             XmListSelectPos(list, 2, False);
-            ui_press(XmMessageBoxGetChild(rfd, XmDIALOG_OK_BUTTON));
+            ui_press(XtNameToWidget(rfd, "IDOK"));
             chosen = field_text(add("IDC_EDIT_STYLEFILE"));
             ui_press(add("IDOK"));
             return true;
@@ -566,7 +658,7 @@ struct FieldParent {
     Widget field = nullptr;
     FieldParent() {
         TezuDlgCreate(&dlg, first_window, "rfd_parent", "t", 300, 100, -1);
-        field = TezuDlgTextField(&dlg, "field", 10, 10, 200, 255);
+        field = TezuDlgTextField(dlg.board, "field", 10, 10, 200, 255);
         XtManageChild(dlg.board);
     }
     ~FieldParent() { XtDestroyWidget(dlg.shell); }
@@ -598,13 +690,13 @@ TEST(RemoteFileDialog, SelectionAndTopItemFollowTheField) {
         int visible = 0;
         XtVaGetValues(list, XmNvisibleItemCount, &visible, nullptr);
         EXPECT_EQ(visible, 10);
-        ui_press(XmMessageBoxGetChild(rfd, XmDIALOG_CANCEL_BUTTON));
+        ui_press(XtNameToWidget(rfd, "IDCANCEL"));
         EXPECT_FALSE(XtIsManaged(rfd));
         EXPECT_EQ(field_text(p.field), c.field) << "取消し leaves the field as it was";
     }
-    EXPECT_FALSE(XtIsManaged(XmMessageBoxGetChild(rfd, XmDIALOG_HELP_BUTTON)));
-    EXPECT_EQ(label(XmMessageBoxGetChild(rfd, XmDIALOG_OK_BUTTON)), "了解");
-    EXPECT_EQ(label(XmMessageBoxGetChild(rfd, XmDIALOG_CANCEL_BUTTON)), "取消し");
+    EXPECT_EQ(XtNameToWidget(rfd, "IDHELP"), nullptr);
+    EXPECT_EQ(label(XtNameToWidget(rfd, "IDOK")), "了解");
+    EXPECT_EQ(label(XtNameToWidget(rfd, "IDCANCEL")), "取消し");
 }
 
 TEST(RemoteFileDialog, OkAndDoubleClickFillTheField) {
@@ -618,7 +710,7 @@ TEST(RemoteFileDialog, OkAndDoubleClickFillTheField) {
     OpenRemoteFilerDialog(rfd, p.field, 1, 3, names);
     EXPECT_EQ(label(rfd, XmNdialogTitle), "辞書ファイル指定");
     XmListSelectPos(list, 3, False);
-    ui_press(XmMessageBoxGetChild(rfd, XmDIALOG_OK_BUTTON));
+    ui_press(XtNameToWidget(rfd, "IDOK"));
     EXPECT_EQ(field_text(p.field), "三.sty");
     EXPECT_EQ(XmTextFieldGetInsertionPosition(p.field), XmTextFieldGetLastPosition(p.field));
     EXPECT_FALSE(XtIsManaged(rfd));
@@ -637,7 +729,7 @@ TEST(RemoteFileDialog, OkAndDoubleClickFillTheField) {
     // An empty listing: 了解 only hides.
     OpenRemoteFilerDialog(rfd, p.field, REMOTE_FILE_STYLE, 0, nullptr);
     EXPECT_TRUE(list_items(list).empty());
-    ui_press(XmMessageBoxGetChild(rfd, XmDIALOG_OK_BUTTON));
+    ui_press(XtNameToWidget(rfd, "IDOK"));
     EXPECT_EQ(field_text(p.field), "二.sty");
     EXPECT_FALSE(XtIsManaged(rfd));
 }

@@ -144,6 +144,7 @@ TEST_F(StyleOps, RefusalMessages) {
         {stya_message(STYA_FILE_BAD), "スタイルの追加", "スタイルファイル名を入力してください"},
         {stya_message(STYA_NAME_USED), "スタイルの追加", "既存のスタイル名は設定できません"},
         {stya_message(STYA_NAME_LONG), "スタイルの追加", "スタイル名が長すぎます"},
+        {stya_message(STYA_NOT_SENT), "スタイルの追加", "スタイルを追加できませんでした"},
         {styd_message(STYD_CURRENT), "スタイルの削除", "選択中のスタイルは削除できません"},
         {styr_message(STYR_NAME_EMPTY), "ｽﾀｲﾙ名の変更", "ｽﾀｲﾙ名を入力してください"},
         {styr_message(STYR_NAME_USED), "ｽﾀｲﾙ名の変更", "既存のｽﾀｲﾙ名は設定できません"},
