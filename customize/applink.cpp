@@ -6,6 +6,7 @@
 #include "dlgutil.h"
 #include "engine_msg.h"
 #include "key_store.h"
+#include "rmjdlg.h"
 #include "romaji_store.h"
 #include "special_rule.h"
 #include "style_ops.h"
@@ -130,4 +131,5 @@ void app_connect() {
     style_dlg_entries.add = CStyleAddDlg_CStyleAddDlg;
     style_dlg_entries.del = StyleSelectDel;
     style_dlg_entries.rename = CChgNameDlg_CChgNameDlg;
+    style_dlg_entries.romaji = CRmjMainDlg_CRmjMainDlg;
 }
