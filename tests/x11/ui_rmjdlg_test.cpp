@@ -374,6 +374,8 @@ TEST_F(RomajiWindow, AddChangeRemoveAndOk) {
     EXPECT_EQ(qa_kana, "くぁ");
     EXPECT_EQ(refused.box.text, ResString(2085));
     EXPECT_TRUE(refused.still_open);
+    EXPECT_EQ(refused.roma, "ka");
+    EXPECT_EQ(refused.kana, "か");
     // The change dialog showed qa, its refused edit left qa in place.
     EXPECT_FALSE(changed.still_open);
     EXPECT_EQ(qi_row, qa_row);
@@ -510,6 +512,51 @@ TEST_F(RomajiWindow, CancelRestoresTablesAndRuleWords) {
     EXPECT_EQ(lookup("qa"), "");
     EXPECT_EQ(StyleSelectRmjCheck(1), 0);
     EXPECT_STREQ(sty_sname_rmj_save, "Mine");
+}
+
+// A full table: 550 rows, the last one reachable; special rules that do not
+// fit say so once and leave the table as it was.
+TEST_F(RomajiWindow, FullTable) {
+    static tag_RomaKanaInfo full;
+    std::memset(&full, 0, sizeof full);
+    full.flags = RK_FLAG_CASE_FOLD;
+    CRomaKanaA rk;
+    ASSERT_EQ(1, rk.Init(&full));
+    const char digits[] = "0123456789abcdefghijklmnoprstuvwxy";
+    const int base = static_cast<int>(sizeof digits) - 1;
+    for (int i = 0; i < RK_MAX_ENTRIES; i++) {
+        const char roma[3] = {'z', digits[i / base], digits[i % base]};
+        char kana[] = "\xB1";
+        ASSERT_EQ(1, rk.SetRomaConstruction(roma, 3, kana, 1, 0)) << i;
+    }
+    RmjTableCopy(&RKINFO_SAVE, &full);
+    RmjTableCopy(&RKINFO_BASE, &full);
+    int count = 0;
+    bool last_visible = false;
+    Box refused;
+    int result = run({
+        step([&] {
+            count = rows();
+            pick(count - 1, 1);
+            last_visible = XbaeMatrixIsRowVisible(rmj("IDC_MATRIX_RMJ"), count - 1);
+        }),
+        press("IDC_BUTTON_SPECIAL"),
+        [] {
+            Widget b = find("*IDD_SPECIAL_RULE*IDC_CHECK_MB");
+            if (!up(b)) return false;
+            CheckDlgButton(b, 1);
+            ui_press(find("*IDD_SPECIAL_RULE*IDOK"));
+            return true;
+        },
+        [&] { return answer_box(&refused); },
+        press("IDOK"),
+    });
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(count, RK_MAX_ENTRIES);
+    EXPECT_TRUE(last_visible);
+    EXPECT_EQ(refused.text, ResString(2089));
+    EXPECT_EQ(special_rule_item[SR_MB], 0);
+    EXPECT_EQ(0, memcmp(&RKINFO_SAVE, &full, sizeof full));
 }
 
 // With no catalogue the style counts as shipped: 了解 asks, 取消し keeps the
