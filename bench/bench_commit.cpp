@@ -6,6 +6,8 @@
 // grow with its writes. Prints the time of each and the ratios.
 #include <benchmark/benchmark.h>
 
+#include "bench_report.h"
+
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -83,26 +85,6 @@ void BM_OnePass(benchmark::State& state) {
 BENCHMARK(BM_Commit)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CommitOneWrite)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OnePass)->Unit(benchmark::kMillisecond);
-
-// Console output plus the CPU time per iteration of each benchmark (CPU
-// time: the machine is shared).
-class TimeReporter : public benchmark::ConsoleReporter {
-public:
-    std::map<std::string, double> seconds;
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& r : runs)
-            if (r.run_type == Run::RT_Iteration && r.iterations > 0)
-                seconds[r.benchmark_name()] =
-                    r.cpu_accumulated_time / static_cast<double>(r.iterations);
-        ConsoleReporter::ReportRuns(runs);
-    }
-    void Ratio(const char* what, const char* mine, const char* base) {
-        const double a = seconds[mine], b = seconds[base];
-        if (a > 0 && b > 0)
-            printf("%-22s %s %.3g ms, %s %.3g ms: %.2fx the time\n", what, mine, a * 1e3, base,
-                   b * 1e3, a / b);
-    }
-};
 
 }  // namespace
 

@@ -4,6 +4,8 @@
 // layout alone on ready rows. Prints the ratios.
 #include <benchmark/benchmark.h>
 
+#include "bench_report.h"
+
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -65,20 +67,6 @@ void BM_PlainLines(benchmark::State& state) {
 BENCHMARK(BM_RowsAndLinesFromInit)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LinesOnly)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PlainLines)->Unit(benchmark::kMicrosecond);
-
-// Console output plus the time per iteration of each benchmark, in ns.
-class TimeReporter : public benchmark::ConsoleReporter {
-public:
-    std::map<std::string, double> ns;
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& r : runs) {
-            if (r.run_type == Run::RT_Iteration && r.iterations > 0) {
-                ns[r.benchmark_name()] = r.real_accumulated_time * 1e9 / r.iterations;
-            }
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
 
 }  // namespace
 

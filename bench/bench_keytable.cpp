@@ -4,6 +4,8 @@
 // Prints the ratios.
 #include <benchmark/benchmark.h>
 
+#include "bench_report.h"
+
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -118,20 +120,6 @@ BENCHMARK(BM_ReadSscanf)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_WriteKeyText)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_InitDefault)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FunctionViewQueries)->Unit(benchmark::kMicrosecond);
-
-// Console output plus the time per iteration of each benchmark, in ns.
-class TimeReporter : public benchmark::ConsoleReporter {
-public:
-    std::map<std::string, double> ns;
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& r : runs) {
-            if (r.run_type == Run::RT_Iteration && r.iterations > 0) {
-                ns[r.benchmark_name()] = r.real_accumulated_time * 1e9 / r.iterations;
-            }
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
 
 }  // namespace
 

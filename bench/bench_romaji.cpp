@@ -8,6 +8,8 @@
 // Prints the rate of each and the ratios.
 #include <benchmark/benchmark.h>
 
+#include "bench_report.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -246,26 +248,6 @@ BENCHMARK(BM_FormatSnprintf)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ParseEngine)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ParseSscanf)->Unit(benchmark::kMicrosecond);
 
-// Console output plus the CPU time per iteration of each benchmark (CPU
-// time, as other work shares these machines).
-class TimeReporter : public benchmark::ConsoleReporter {
-public:
-    std::map<std::string, double> seconds;
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& r : runs)
-            if (r.run_type == Run::RT_Iteration && r.iterations > 0)
-                seconds[r.benchmark_name()] =
-                    r.cpu_accumulated_time / static_cast<double>(r.iterations);
-        ConsoleReporter::ReportRuns(runs);
-    }
-    void Ratio(const char* what, const char* mine, const char* base) {
-        const double a = seconds[mine], b = seconds[base];
-        if (a > 0 && b > 0)
-            printf("%-10s %s %.3g us, %s %.3g us: %.2fx as fast\n", what, mine, a * 1e6, base,
-                   b * 1e6, b / a);
-    }
-};
-
 // The engine and its baselines must agree, or the race means nothing.
 bool Agree() {
     CRomaKana rk;
@@ -301,10 +283,10 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     TimeReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.Ratio("lookups", "BM_LookupEngine", "BM_LookupHashMap");
-    reporter.Ratio("lookups", "BM_LookupEngine", "BM_LookupHashMapReadyKey");
-    reporter.Ratio("fill 550", "BM_FillEngine", "BM_FillHashMap");
-    reporter.Ratio("format", "BM_FormatEngine", "BM_FormatSnprintf");
-    reporter.Ratio("parse", "BM_ParseEngine", "BM_ParseSscanf");
+    reporter.Ratio("lookups", "BM_LookupEngine", "BM_LookupHashMap", true);
+    reporter.Ratio("lookups", "BM_LookupEngine", "BM_LookupHashMapReadyKey", true);
+    reporter.Ratio("fill 550", "BM_FillEngine", "BM_FillHashMap", true);
+    reporter.Ratio("format", "BM_FormatEngine", "BM_FormatSnprintf", true);
+    reporter.Ratio("parse", "BM_ParseEngine", "BM_ParseSscanf", true);
     return 0;
 }

@@ -3,7 +3,7 @@
 #include "applink.h"
 
 #include "appshell.h"
-#include "dlgutil.h"
+#include "dlgkit.h"
 #include "engine_msg.h"
 #include "key_store.h"
 #include "rmjdlg.h"
@@ -50,8 +50,8 @@ int romaji_changed() {
 void reinit_tables() {
     KeyCustomInitSave(fl_nonlist, sty_sname_key_save, sty_sfname_key_save);
     if (key_store_last_error != KEY_STORE_OK)
-        MessageBox(first_window, key_store_error_text(key_store_last_error),
-                   key_store_error_title());
+        TezuDlgRefuse(first_window,
+                      {key_store_error_title(), key_store_error_text(key_store_last_error)});
     InitBaseBox(0);
 }
 
