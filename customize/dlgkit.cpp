@@ -673,6 +673,8 @@ Widget TezuDlgMatrix(Widget board, const char* name, int x, int y, int columns,
     n++;
     XtSetArg(args[n], XmNy, y);
     n++;
+    // Xbae divides by the row count while it sizes a new matrix: it starts
+    // with one empty row until it is filled.
     XtSetArg(args[n], XmNrows, 1);
     n++;
     XtSetArg(args[n], XmNcolumns, columns);
