@@ -7,6 +7,7 @@
 #include <Xm/BulletinB.h>
 #include <Xm/ComboBox.h>
 #include <Xm/DialogS.h>
+#include <Xm/DrawingA.h>
 #include <Xm/Form.h>
 #include <Xm/Frame.h>
 #include <Xm/LabelG.h>
@@ -174,6 +175,9 @@ struct DropValues {
     int rows;
     int count;
     int* values;
+    XtCallbackProc changed;  // the user chose an item
+    XtPointer client;
+    int setting;  // the program sets the selection: no call of changed
 };
 
 DropValues* drop_values(Widget combo) {
@@ -188,11 +192,57 @@ void drop_destroyed(Widget, XtPointer client, XtPointer) {
     delete v;
 }
 
+// The combo box calls its selection callbacks also when the program sets
+// the selection or the items: only the user's choice reaches changed.
+void drop_chosen(Widget w, XtPointer client, XtPointer call) {
+    DropValues* v = static_cast<DropValues*>(client);
+    if (!v->setting && v->changed != nullptr) v->changed(w, v->client, call);
+}
+
 void popup_pressed(Widget, XtPointer client, XEvent* event, Boolean*) {
     if (event->type != ButtonPress || event->xbutton.button != Button3) return;
     Widget menu = static_cast<Widget>(client);
     XmMenuPosition(menu, &event->xbutton);
     XtManageChild(menu);
+}
+
+// The handler of a key area, kept as its user data.
+struct KeyAreaProc {
+    TezuDlgKeyProc pressed;
+    XtPointer client;
+};
+
+void key_area_destroyed(Widget, XtPointer client, XtPointer) {
+    delete static_cast<KeyAreaProc*>(client);
+}
+
+void key_area_key(Widget w, XEvent* event, String*, Cardinal*) {
+    if (event->type != KeyPress) return;
+    XtPointer data = nullptr;
+    XtVaGetValues(w, XmNuserData, &data, nullptr);
+    KeyAreaProc* proc = static_cast<KeyAreaProc*>(data);
+    if (proc != nullptr && proc->pressed != nullptr) proc->pressed(w, &event->xkey, proc->client);
+}
+
+void key_area_click(Widget w, XEvent*, String*, Cardinal*) {
+    XmProcessTraversal(w, XmTRAVERSE_CURRENT);
+}
+
+// Every key press goes to the area's handler, before Motif's traversal and
+// default-button keys could take it.
+XtTranslations key_area_keys(Widget w) {
+    static XtTranslations keys = nullptr;
+    if (keys == nullptr) {
+        static XtActionsRec actions[] = {
+            {const_cast<char*>("TezuKeyAreaKey"), key_area_key},
+            {const_cast<char*>("TezuKeyAreaClick"), key_area_click},
+        };
+        XtAppAddActions(XtWidgetToApplicationContext(w), actions, 2);
+        keys = XtParseTranslationTable(
+            "<KeyPress>: TezuKeyAreaKey()\n<BtnDown>: TezuKeyAreaClick()\n"
+            "<FocusIn>: DrawingAreaInput()\n<FocusOut>: DrawingAreaInput()");
+    }
+    return keys;
 }
 
 XmString item_string(const char* text) {
@@ -502,7 +552,7 @@ int TezuDlgListSelected(Widget list) {
 
 Widget TezuDlgDropDown(Widget board, const char* name, int x, int y, int width, int rows,
                        XtCallbackProc changed, XtPointer client) {
-    DropValues* v = new DropValues{rows, 0, nullptr};
+    DropValues* v = new DropValues{rows, 0, nullptr, changed, client, 0};
     Arg args[5];
     int n = 0;
     XtSetArg(args[n], XmNx, x);
@@ -515,7 +565,7 @@ Widget TezuDlgDropDown(Widget board, const char* name, int x, int y, int width, 
     n++;
     Widget combo = XmCreateDropDownList(board, const_cast<char*>(name), args, n);
     XtAddCallback(combo, XmNdestroyCallback, drop_destroyed, v);
-    if (changed != nullptr) XtAddCallback(combo, XmNselectionCallback, changed, client);
+    XtAddCallback(combo, XmNselectionCallback, drop_chosen, v);
     XtManageChild(combo);
     return combo;
 }
@@ -534,8 +584,10 @@ void TezuDlgDropDownFill(Widget combo, int count, const char* const* texts, cons
     Dimension width = 0;
     XtVaGetValues(combo, XmNwidth, &width, nullptr);
     // New items may widen the drop-down: it keeps the width of its place.
+    v->setting++;
     XtVaSetValues(combo, XmNitems, items, XmNitemCount, v->count, XmNvisibleItemCount,
                   rows > 0 ? rows : 1, XmNwidth, width, nullptr);
+    v->setting--;
     for (int i = 0; i < v->count; i++) XmStringFree(items[i]);
     delete[] items;
 }
@@ -544,7 +596,9 @@ int TezuDlgDropDownSelect(Widget combo, int value) {
     DropValues* v = drop_values(combo);
     for (int i = 0; i < v->count; i++) {
         if (v->values[i] != value) continue;
+        v->setting++;
         XtVaSetValues(combo, XmNselectedPosition, i, nullptr);
+        v->setting--;
         return 1;
     }
     return 0;
@@ -590,6 +644,19 @@ int TezuDlgGetText(Widget field, char* buffer, int size) {
     memcpy(buffer, text, len + 1);
     XtFree(text);
     return len;
+}
+
+Widget TezuDlgKeyArea(Widget board, const char* name, int x, int y, int width, int height,
+                      TezuDlgKeyProc pressed, XtPointer client) {
+    KeyAreaProc* proc = new KeyAreaProc{pressed, client};
+    Widget area =
+        XtVaCreateManagedWidget(name, xmDrawingAreaWidgetClass, board, XmNx, x, XmNy, y, XmNwidth,
+                                width, XmNheight, height, XmNborderWidth, 1, XmNtraversalOn, True,
+                                XmNresizePolicy, XmRESIZE_NONE, XmNuserData, proc, nullptr);
+    XtAddCallback(area, XmNdestroyCallback, key_area_destroyed, proc);
+    XtVaSetValues(area, XmNtranslations, key_area_keys(area), nullptr);
+    own_tab_group(area);
+    return area;
 }
 
 namespace {

@@ -112,7 +112,8 @@ void TezuDlgListSelect(Widget list, int pos, int notify);
 int TezuDlgListSelected(Widget list);
 
 // Drop-down list whose items carry values, showing at most rows rows;
-// changed runs when the user chooses an item.
+// changed runs when the user chooses an item (not when the program fills
+// the list or selects an item).
 Widget TezuDlgDropDown(Widget board, const char* name, int x, int y, int width, int rows,
                        XtCallbackProc changed, XtPointer client);
 void TezuDlgDropDownFill(Widget combo, int count, const char* const* texts, const int* values);
@@ -129,6 +130,12 @@ Widget TezuDlgMenuItem(Widget menu, const char* name, const char* text, XtCallba
 // Text of a text field into buffer (size bytes). Returns its length, or -1
 // when it does not fit (buffer then holds "").
 int TezuDlgGetText(Widget field, char* buffer, int size);
+
+// Input area that takes every key press itself (Tab, Return and Escape
+// included) and hands it to pressed; a click gives it the focus.
+typedef void (*TezuDlgKeyProc)(Widget area, XKeyEvent* event, XtPointer client);
+Widget TezuDlgKeyArea(Widget board, const char* name, int x, int y, int width, int height,
+                      TezuDlgKeyProc pressed, XtPointer client);
 
 // Return in field presses button (not the dialog's default button) while
 // field has the focus.

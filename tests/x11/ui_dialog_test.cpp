@@ -500,7 +500,12 @@ TEST(DialogKit, ListAndDropDownHelpers) {
     TezuDlgListFill(list, 0, nullptr);
     EXPECT_EQ(TezuDlgListSelected(list), 0);
 
-    Widget combo = TezuDlgDropDown(dlg.board, "combo", 10, 250, 150, 10, nullptr, nullptr);
+    // Only the user's choice runs the drop-down's callback, not filling or
+    // selecting from the program.
+    int chosen_calls = 0;
+    Widget combo = TezuDlgDropDown(
+        dlg.board, "combo", 10, 250, 150, 10,
+        [](Widget, XtPointer p, XtPointer) { ++*static_cast<int*>(p); }, &chosen_calls);
     struct Case {
         int count, rows;
     } cases[] = {{3, 3}, {12, 10}};
@@ -520,6 +525,7 @@ TEST(DialogKit, ListAndDropDownHelpers) {
         EXPECT_EQ(TezuDlgDropDownSelect(combo, 5), 0) << "no item carries 5";
         EXPECT_EQ(TezuDlgDropDownValue(combo), 1002);
     }
+    EXPECT_EQ(chosen_calls, 0);
     XtDestroyWidget(dlg.shell);
 }
 

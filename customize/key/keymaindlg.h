@@ -1,0 +1,39 @@
+// The key customize window: the current style's key table as a list of
+// fixed-width lines, by function or by key, with change, delete and search
+// through the key change dialogs. It edits its own CKeyAssign and copies it
+// into the working key table only when it closes with 了解.
+#pragma once
+
+#include <Xm/Xm.h>
+
+#include "key_assign.h"
+
+// Widgets, named by control id (null while the window is closed).
+extern Widget IDD_KEY_MAIN;        // the window's board
+extern Widget IDC_STATIC_STYLE;    // current style's name
+extern Widget IDC_RADIO_ALL;       // "すべて表示"
+extern Widget IDC_RADIO_SETTED;    // "設定済みの項目のみ表示"
+extern Widget IDC_BUTTON_SEARCH;   // "機能を検索..." / "キーを検索..."
+extern Widget IDC_LIST_KEY;        // title line and one line per row
+extern Widget IDC_RADIO_FUNC;      // "機能"
+extern Widget IDC_RADIO_KEY;       // "キー"
+extern Widget IDC_STATIC_EXPLAIN;  // explanation line
+extern Widget IDC_BUTTON_CHANGE;   // "変更..."
+extern Widget IDC_BUTTON_DELETE;   // "削除"
+
+enum { KEY_MAIN_HELP_TOPIC = 11 };
+
+// View and show mode (KEY_VIEW_..., KEY_SHOW_...): kept for the whole process.
+extern int CKeyMainDlg_m_mode;
+extern int CKeyMainDlg_m_showMode;
+
+// The object the open window edits (tests read it).
+extern CKeyAssign CKeyMainDlg_keyAssign;
+
+// Builds the window over the style list window, runs it until it closes;
+// 1 after 了解 (the working key table holds the edits), 0 after 取消し.
+int CKeyMainDlg_CKeyMainDlg();
+
+void CKeyMainDlg_OnBtnChange();
+void CKeyMainDlg_OnBtnDelete();
+void CKeyMainDlg_OnBtnSearch();

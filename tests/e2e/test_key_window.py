@@ -1,0 +1,134 @@
+#!/usr/bin/python3
+"""The key customize window run for real: a key changed through the cell
+chooser, the change-key dialog and the free-key chooser; 了解 with the
+shipped-style question answered both ways, and 取消し."""
+
+import os
+
+from e2e_lib import (CLOSE, KEY_KEY, MAIN, SEC_CUSTOM, WRITE, check, decode_euc, parse_profile,
+                     run)
+
+# Points of the key window and its dialogs (offsets in their windows).
+KEYBTN = (560, 33)  # "キーカスタマイズ..." of the style list window
+KEYMAIN = {"change": (70, 561), "ok": (686, 561), "cancel": (796, 561)}
+KEYMAIN_ROW0 = (100, 131)  # middle of the first data line
+CELL0 = (286, 32)  # middle of the cell chooser's first button
+CELL_H = 32
+CHANGE_KEY = {"unused": (337, 164), "ok": (190, 226)}
+ASSIGNABLE_OK = (155, 336)
+
+KEY_DLG = "IDD_KEY_MAIN_popup"
+MAP_DLG = "IDD_KEY_MAP_popup"
+CHANGE_KEY_DLG = "IDD_KEY_CHANGE_KEY_popup"
+ASSIGNABLE_DLG = "IDD_ASSIGNABLE_popup"
+NEWSTYLE_DLG = "IDD_NEWSTYLE_popup"
+
+
+def key_in(s, win, key):
+    """Presses key with the pointer inside win (the keyboard follows it)."""
+    x, y = win.x + 20, win.y + 10
+    s.xdotool("mousemove", x, y)
+    s.wait(lambda: s.pointer() == (x, y), "the pointer to reach %d,%d" % (x, y))
+    s.keys(key)
+
+
+def change_first_slot(s, shots=False):
+    """Opens the key window and gives the first slot of the first function,
+    in state 入力中, the first free key; returns the key window."""
+    s.click(s.main(), KEYBTN)
+    k = s.dialog(KEY_DLG, "the key window")
+    if shots:
+        s.shot("key-window", k)
+    s.click(k, KEYMAIN_ROW0)
+    s.click(k, KEYMAIN["change"])
+    m = s.dialog(MAP_DLG, "the cell chooser")
+    if shots:
+        s.shot("cell-chooser", m)
+    s.click(m, (CELL0[0], CELL0[1] + 2 * CELL_H))  # state 1 (入力中)
+    c = s.dialog(CHANGE_KEY_DLG, "the change-key dialog")
+    if shots:
+        s.shot("change-key", c)
+    s.click(c, CHANGE_KEY["unused"])
+    a = s.dialog(ASSIGNABLE_DLG, "the free-key chooser")
+    if shots:
+        s.shot("free-keys", a)
+    s.click(a, ASSIGNABLE_OK)
+    s.dialog_gone(ASSIGNABLE_DLG, "the free-key chooser to close")
+    s.click(c, CHANGE_KEY["ok"])
+    s.dialog_gone(CHANGE_KEY_DLG, "the change-key dialog to close")
+    if shots:
+        s.shot("key-window-changed", k)
+    return k
+
+
+def close_style_window(s):
+    """OK of the style list window; returns what the customizer sent."""
+    since = len(s.log())
+    s.click(s.main(), MAIN["ok"])
+    s.wait_hidden()
+    s.wait_msg("done after OK", since, "out", "done")
+    return s.requests(since)
+
+
+def case_key_change_ok(s):
+    s.start()
+    before = s.snapshot()
+    k = change_first_slot(s, shots=True)
+    # The current style is a shipped one: 了解 asks first.
+    s.click(k, KEYMAIN["ok"])
+    q = s.dialog(NEWSTYLE_DLG, "the shipped-style question")
+    s.shot("shipped-question", q)
+    key_in(s, q, "Return")  # 上書き保存
+    s.dialog_gone(KEY_DLG, "the key window to close")
+
+    sent = close_style_window(s)
+    writes = [m for m in sent if m["ints"][:2] == [WRITE, 1]]
+    check(len(writes) == 1, "OK sent %s" % [m["ints"] for m in sent])
+    path, section, key, table = writes[0]["strings"][:4]
+    check([section, key] == [SEC_CUSTOM, KEY_KEY], "key write %s" % [section, key])
+    name = os.path.basename(path)
+    on_disk = s.profile(name)[SEC_CUSTOM][KEY_KEY]
+    check(on_disk == table, "the style file does not hold the written key table")
+    was = parse_profile(decode_euc(before[name]))[SEC_CUSTOM][KEY_KEY]
+    check(table != was, "the key table written is the one loaded")
+    check(sent[-1]["ints"] == [CLOSE], "no close notification last")
+
+
+def case_key_cancel(s):
+    s.start()
+    before = s.snapshot()
+    k = change_first_slot(s)
+    s.click(k, KEYMAIN["cancel"])
+    s.dialog_gone(KEY_DLG, "the key window to close")
+    sent = close_style_window(s)
+    check(not any(m["ints"][:2] == [WRITE, 1] for m in sent),
+          "取消し in the key window still wrote the key table: %s" % [m["ints"] for m in sent])
+    check(s.snapshot() == before, "a file changed after 取消し in the key window")
+
+
+def case_key_shipped_decline(s):
+    s.start()
+    before = s.snapshot()
+    k = change_first_slot(s)
+    s.click(k, KEYMAIN["ok"])
+    q = s.dialog(NEWSTYLE_DLG, "the shipped-style question")
+    key_in(s, q, "Escape")  # 取消し: the key window stays
+    s.dialog_gone(NEWSTYLE_DLG, "the shipped-style question to close")
+    check(s.screen.find(instance=KEY_DLG) is not None, "the key window closed after 取消し")
+    s.shot("key-window-after-decline", k)
+    s.click(k, KEYMAIN["cancel"])
+    s.dialog_gone(KEY_DLG, "the key window to close")
+    sent = close_style_window(s)
+    check(not any(m["ints"][:2] == [WRITE, 1] for m in sent),
+          "a declined question still wrote the key table")
+    check(s.snapshot() == before, "a file changed after the declined question")
+
+
+CASES = {
+    "key_change_ok": case_key_change_ok,
+    "key_cancel": case_key_cancel,
+    "key_shipped_decline": case_key_shipped_decline,
+}
+
+if __name__ == "__main__":
+    run(CASES)
