@@ -287,7 +287,7 @@ int KeyTsvWrite(const KeyTable& t, std::string* out) {
     if (!KeyIndexIsValid(&t.index)) return 0;
     *out += kKeyHeader;
     *out += '\n';
-    out->reserve(out->size() + 64 * static_cast<size_t>(t.index.st[KEY_STATES - 1].end));
+    out->reserve(out->size() + 160 * static_cast<size_t>(t.index.st[KEY_STATES - 1].end));
     // Lines are put together in a buffer: a table has up to 3,200 of them.
     static const char kHex[] = "0123456789abcdef";
     for (int s = 0; s < KEY_STATES; ++s) {
