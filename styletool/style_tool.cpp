@@ -117,19 +117,37 @@ int StyleLoad(const char* path, StyleTables* t, std::string* why, int what) {
     // One pass over the file for the three entries; each is then cut where
     // the customizer's own buffer for it would cut it.
     static char key_buf[RK_TEXT_BUFFER], rmj_buf[RK_TEXT_BUFFER], shift_buf[RK_TEXT_BUFFER];
-    const char* keys[] = {kKeyKeyTable, kKeyRomajiTable, kKeyShiftRule};
-    char* const bufs[] = {key_buf, rmj_buf, shift_buf};
+    const char* keys[3];
+    char* bufs[3];
     int lens[3] = {};
-    GetPrivateProfileStrings(kSecCustomize, keys, 3, "", bufs, RK_TEXT_BUFFER, path, lens);
-    t->key_text.assign(key_buf, lens[0] > KEY_TEXT_MAX ? KEY_TEXT_MAX : lens[0]);
-    t->rmj_text.assign(rmj_buf, static_cast<size_t>(lens[1]));
-    t->shift.assign(shift_buf, static_cast<size_t>(lens[2]) > kShiftReadMax
-                                   ? kShiftReadMax
-                                   : static_cast<size_t>(lens[2]));
+    int n = 0, key_at = -1, rmj_at = -1;
+    if (what & STYLE_LOAD_KEYS) {
+        key_at = n;
+        keys[n] = kKeyKeyTable;
+        bufs[n++] = key_buf;
+    }
+    if (what & STYLE_LOAD_ROMAJI) {
+        rmj_at = n;
+        keys[n] = kKeyRomajiTable;
+        bufs[n++] = rmj_buf;
+        keys[n] = kKeyShiftRule;
+        bufs[n++] = shift_buf;
+    }
+    GetPrivateProfileStrings(kSecCustomize, keys, n, "", bufs, RK_TEXT_BUFFER, path, lens);
+    t->key_text.clear();
+    t->rmj_text.clear();
+    t->shift.clear();
+    if (key_at >= 0)
+        t->key_text.assign(key_buf, lens[key_at] > KEY_TEXT_MAX ? KEY_TEXT_MAX : lens[key_at]);
+    if (rmj_at >= 0) {
+        t->rmj_text.assign(rmj_buf, static_cast<size_t>(lens[rmj_at]));
+        const size_t shift_len = static_cast<size_t>(lens[rmj_at + 1]);
+        t->shift.assign(shift_buf, shift_len > kShiftReadMax ? kShiftReadMax : shift_len);
+    }
     t->shift_on = t->shift == kShiftRuleOn;
 
     t->key_state = STYLE_ENTRY_MISSING;
-    if (!t->key_text.empty() && (what & STYLE_LOAD_KEYS)) {
+    if (!t->key_text.empty()) {
         std::memset(&t->keys, 0, sizeof t->keys);
         t->key_state =
             KeyTextRead(t->key_text.data(), t->key_text.size(), &t->keys.index, t->keys.records)
@@ -141,7 +159,7 @@ int StyleLoad(const char* path, StyleTables* t, std::string* why, int what) {
         KeyTableSetDefault(&t->keys.index, t->keys.records);
     }
     t->rmj_state = STYLE_ENTRY_MISSING;
-    if (!t->rmj_text.empty() && (what & STYLE_LOAD_ROMAJI)) {
+    if (!t->rmj_text.empty()) {
         t->rmj_state = RmjTextRead(t->rmj_text.data(), t->rmj_text.size(), &t->rmj)
                            ? STYLE_ENTRY_OK
                            : STYLE_ENTRY_REJECTED;

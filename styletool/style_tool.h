@@ -27,7 +27,8 @@ struct StyleTables {
     int shift_on;       // 1 when it is exactly "する"
 };
 
-// Which tables StyleLoad parses; the other is left as the default table.
+// Which tables StyleLoad reads (the romaji table with the shift-key rule);
+// a table not read is left as the default table, its text and the rule empty.
 enum { STYLE_LOAD_KEYS = 1, STYLE_LOAD_ROMAJI = 2, STYLE_LOAD_ALL = 3 };
 
 // Reads the style file at path as the customizer does. Returns 1; 0 with
