@@ -7,6 +7,7 @@
 #include "engine_msg.h"
 #include "key_store.h"
 #include "keymaindlg.h"
+#include "rmjdlg.h"
 #include "romaji_store.h"
 #include "special_rule.h"
 #include "style_ops.h"
@@ -132,4 +133,5 @@ void app_connect() {
     style_dlg_entries.del = StyleSelectDel;
     style_dlg_entries.rename = CChgNameDlg_CChgNameDlg;
     style_dlg_entries.key = CKeyMainDlg_CKeyMainDlg;
+    style_dlg_entries.romaji = CRmjMainDlg_CRmjMainDlg;
 }

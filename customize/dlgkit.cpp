@@ -3,6 +3,7 @@
 #include "dlgutil.h"
 #include "helpview.h"
 
+#include <Xbae/Matrix.h>
 #include <Xm/BulletinB.h>
 #include <Xm/ComboBox.h>
 #include <Xm/DialogS.h>
@@ -656,4 +657,156 @@ Widget TezuDlgKeyArea(Widget board, const char* name, int x, int y, int width, i
     XtVaSetValues(area, XmNtranslations, key_area_keys(area), nullptr);
     own_tab_group(area);
     return area;
+}
+
+namespace {
+
+// A field's own default button, put in place of its dialog's while the
+// field has the focus.
+struct FieldDefault {
+    Widget button;
+    Widget board;     // the bulletin board whose default button it replaces
+    Widget previous;  // that board's default button before
+};
+
+// The nearest bulletin board above w that has a default button.
+Widget default_board(Widget w) {
+    for (Widget p = XtParent(w); p != nullptr && !XtIsShell(p); p = XtParent(p)) {
+        if (!XmIsBulletinBoard(p)) continue;
+        Widget button = nullptr;
+        XtVaGetValues(p, XmNdefaultButton, &button, nullptr);
+        if (button != nullptr) return p;
+    }
+    return nullptr;
+}
+
+void field_focus(Widget w, XtPointer client, XtPointer) {
+    FieldDefault* f = static_cast<FieldDefault*>(client);
+    if (f->board == nullptr) f->board = default_board(w);
+    if (f->board == nullptr) return;
+    Widget current = nullptr;
+    XtVaGetValues(f->board, XmNdefaultButton, &current, nullptr);
+    if (current == f->button) return;
+    f->previous = current;
+    XtVaSetValues(f->board, XmNdefaultButton, f->button, nullptr);
+}
+
+void field_unfocus(Widget, XtPointer client, XtPointer) {
+    FieldDefault* f = static_cast<FieldDefault*>(client);
+    if (f->board == nullptr || f->previous == nullptr) return;
+    XtVaSetValues(f->board, XmNdefaultButton, f->previous, nullptr);
+    f->previous = nullptr;
+}
+
+void field_destroyed(Widget, XtPointer client, XtPointer) {
+    delete static_cast<FieldDefault*>(client);
+}
+
+// What a click on a matrix cell calls.
+struct MatrixPick {
+    TezuDlgCellProc proc;
+    XtPointer client;
+};
+
+// Every cell is shown, never edited: the matrix is told not to open its
+// editor, and the cell is handed on.
+void matrix_enter(Widget w, XtPointer client, XtPointer call) {
+    XbaeMatrixEnterCellCallbackStruct* cbs = static_cast<XbaeMatrixEnterCellCallbackStruct*>(call);
+    cbs->doit = False;
+    cbs->map = False;
+    MatrixPick* pick = static_cast<MatrixPick*>(client);
+    if (pick->proc != nullptr) pick->proc(w, cbs->row, cbs->column, pick->client);
+}
+
+void matrix_destroyed(Widget, XtPointer client, XtPointer) {
+    delete static_cast<MatrixPick*>(client);
+}
+
+}  // namespace
+
+void TezuDlgFieldDefault(Widget field, Widget button) {
+    FieldDefault* f = new FieldDefault{button, nullptr, nullptr};
+    XtAddCallback(field, XmNfocusCallback, field_focus, f);
+    XtAddCallback(field, XmNlosingFocusCallback, field_unfocus, f);
+    XtAddCallback(field, XmNdestroyCallback, field_destroyed, f);
+}
+
+Widget TezuDlgMatrix(Widget board, const char* name, int x, int y, int columns,
+                     const char* const* titles, const short* widths, int visible_rows,
+                     TezuDlgCellProc picked, XtPointer client) {
+    Arg args[20];
+    int n = 0;
+    XtSetArg(args[n], XmNx, x);
+    n++;
+    XtSetArg(args[n], XmNy, y);
+    n++;
+    // Xbae divides by the row count while it sizes a new matrix: it starts
+    // with one empty row until it is filled.
+    XtSetArg(args[n], XmNrows, 1);
+    n++;
+    XtSetArg(args[n], XmNcolumns, columns);
+    n++;
+    XtSetArg(args[n], XmNcolumnLabels, const_cast<char**>(titles));
+    n++;
+    XtSetArg(args[n], XmNcolumnWidths, const_cast<short*>(widths));
+    n++;
+    XtSetArg(args[n], XmNvisibleRows, visible_rows);
+    n++;
+    XtSetArg(args[n], XmNverticalScrollBarDisplayPolicy, XmDISPLAY_STATIC);
+    n++;
+    XtSetArg(args[n], XmNhorizontalScrollBarDisplayPolicy, XmDISPLAY_NONE);
+    n++;
+    XtSetArg(args[n], XmNgridType, XmGRID_ROW_LINE);
+    n++;
+    XtSetArg(args[n], XmNcellShadowThickness, 1);
+    n++;
+    XtSetArg(args[n], XmNcellHighlightThickness, 0);
+    n++;
+    XtSetArg(args[n], XmNtraverseFixedCells, False);
+    n++;
+    Widget m = XtCreateManagedWidget(name, xbaeMatrixWidgetClass, board, args, n);
+    // The titles in the cells' font list, the program's core fontsets (the
+    // matrix cannot draw EUC-JP text through Xft).
+    XmFontList fonts = nullptr;
+    XtVaGetValues(m, XmNfontList, &fonts, nullptr);
+    if (fonts != nullptr) XtVaSetValues(m, XmNlabelFont, fonts, nullptr);
+    // A selected row in reverse video, its text kept legible.
+    Pixel fg = 0, bg = 0;
+    XtVaGetValues(m, XmNforeground, &fg, XmNbackground, &bg, nullptr);
+    XtVaSetValues(m, XmNselectedForeground, bg, XmNselectedBackground, fg, nullptr);
+    // The matrix is shown, not typed into: Tab passes it by (its editor
+    // would keep the focus among the cells).
+    XtVaSetValues(m, XmNtraversalOn, False, nullptr);
+    Widget editor = XtNameToWidget(m, "textField");
+    if (editor != nullptr) XtVaSetValues(editor, XmNtraversalOn, False, nullptr);
+    MatrixPick* pick = new MatrixPick{picked, client};
+    XtAddCallback(m, XmNenterCellCallback, matrix_enter, pick);
+    XtAddCallback(m, XmNdestroyCallback, matrix_destroyed, pick);
+    return m;
+}
+
+void TezuDlgMatrixFill(Widget matrix, int rows, const char* const* texts) {
+    int columns = 0;
+    XtVaGetValues(matrix, XmNcolumns, &columns, nullptr);
+    if (rows < 0 || columns <= 0) rows = 0;
+    String** cells = rows > 0 ? new String*[rows] : nullptr;
+    for (int r = 0; r < rows; r++) cells[r] = const_cast<String*>(texts + r * columns);
+    XbaeMatrixDeselectAll(matrix);
+    XtVaSetValues(matrix, XmNrows, rows, XmNcells, cells, nullptr);
+    delete[] cells;
+}
+
+void TezuDlgMatrixSelectRow(Widget matrix, int row) {
+    XbaeMatrixDeselectAll(matrix);
+    if (row < 0 || row >= XbaeMatrixNumRows(matrix)) return;
+    XbaeMatrixSelectRow(matrix, row);
+    XbaeMatrixMakeCellVisible(matrix, row, 0);
+}
+
+const char* TezuDlgMatrixCell(Widget matrix, int row, int column) {
+    if (row < 0 || row >= XbaeMatrixNumRows(matrix) || column < 0 ||
+        column >= XbaeMatrixNumColumns(matrix))
+        return "";
+    const char* text = XbaeMatrixGetCell(matrix, row, column);
+    return text != nullptr ? text : "";
 }

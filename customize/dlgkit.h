@@ -136,3 +136,25 @@ int TezuDlgGetText(Widget field, char* buffer, int size);
 typedef void (*TezuDlgKeyProc)(Widget area, XKeyEvent* event, XtPointer client);
 Widget TezuDlgKeyArea(Widget board, const char* name, int x, int y, int width, int height,
                       TezuDlgKeyProc pressed, XtPointer client);
+
+// Return in field presses button (not the dialog's default button) while
+// field has the focus.
+void TezuDlgFieldDefault(Widget field, Widget button);
+
+// Read-only table (Xbae matrix) of columns columns titled titles, each
+// widths[i] characters wide, visible_rows rows high, scrolling vertically.
+// A click on a cell calls picked with its row and column; no cell can be
+// edited. The texts must be in the locale's code set: the matrix draws with
+// the font list of its dialog.
+typedef void (*TezuDlgCellProc)(Widget matrix, int row, int column, XtPointer client);
+Widget TezuDlgMatrix(Widget board, const char* name, int x, int y, int columns,
+                     const char* const* titles, const short* widths, int visible_rows,
+                     TezuDlgCellProc picked, XtPointer client);
+// Replaces every row by rows rows of texts (row by row, columns texts
+// each) in one call.
+void TezuDlgMatrixFill(Widget matrix, int rows, const char* const* texts);
+// Selects row (its cells shown selected) and scrolls it into view; -1
+// selects none.
+void TezuDlgMatrixSelectRow(Widget matrix, int row);
+// Text of a cell ("" outside the table).
+const char* TezuDlgMatrixCell(Widget matrix, int row, int column);

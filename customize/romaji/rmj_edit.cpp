@@ -310,6 +310,20 @@ void RmjMainCommit() {
     RmjDataSave();
 }
 
+int RmjMainOk(int (*endCheck)()) {
+    if (StyleSelectRmjCheck(0)) {
+        static tag_RomaKanaInfo held;
+        int words[SPECIAL_RULE_WORDS];
+        RmjTableCopy(&held, &RKINFO);
+        std::memcpy(words, special_rule_item, sizeof(words));
+        if (endCheck == nullptr || !endCheck()) return 0;
+        RmjTableCopy(&RKINFO, &held);
+        std::memcpy(special_rule_item, words, sizeof(words));
+    }
+    RmjMainCommit();
+    return 1;
+}
+
 void RmjMainCancel() {
     std::memcpy(special_rule_item, s_openWords, sizeof(s_openWords));
     RmjTableCopy(&RKINFO, &RKINFO_SAVE);
@@ -383,4 +397,36 @@ int RmjMainSpecialApply() {
     rmjmain_row = previous < 0 ? 0 : previous;
     RmjMainRefill();
     return msg;
+}
+
+int RmjSpecialBoxSensitive(int word, int shiftAtoZ) {
+    const bool shiftWord = word >= SR_SHIFT_ATOO && word <= SR_SHIFT_Z;
+    return shiftWord && shiftAtoZ ? 0 : 1;
+}
+
+int RmjTabLabel(const char* text, int column, char* dst, int size) {
+    if (dst == nullptr || size <= 0) return 0;
+    const char* tab = std::strchr(text, '\t');
+    if (tab == nullptr) return RmjCopyText(dst, size, text);
+    int len = 0;
+    int cols = 0;
+    for (const char* p = text; p < tab;) {
+        const int n = RmjCharBytes(p);
+        if (len + n + 1 > size) {
+            dst[len] = '\0';
+            return len;
+        }
+        for (int i = 0; i < n; ++i, ++p) {
+            dst[len++] = *p;
+            if (static_cast<unsigned char>(*p) != 0x8E) ++cols;
+        }
+    }
+    while (cols < column && len + 1 < size) {
+        dst[len++] = ' ';
+        ++cols;
+    }
+    const char* rest = tab + 1;
+    while (*rest == ' ' || *rest == '\t') ++rest;
+    dst[len] = '\0';
+    return len + RmjCopyText(dst + len, size - len, rest);
 }

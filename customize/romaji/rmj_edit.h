@@ -119,6 +119,13 @@ void RmjMainOpen(int nonlist);
 void RmjMainRefill();
 // OK after the shipped-style check: RKINFO_SAVE = RKINFO.
 void RmjMainCommit();
+// OK: when StyleSelectRmjCheck(0) reports a change, endCheck (the
+// shipped-style question) must return 1 first, else nothing happens and the
+// result is 0. A question that reloaded the tables (an empty catalogue made
+// new) does not lose the window's edits: the working table and the
+// special-rule words are put back before they are committed. Returns 1
+// when committed.
+int RmjMainOk(int (*endCheck)());
 // Cancel: the special-rule words as at opening, RKINFO = RKINFO_SAVE.
 void RmjMainCancel();
 
@@ -141,3 +148,12 @@ int RmjMainSearchNext(const char* text);
 // rebuilt, the previous row selected again (row 0 when none was). Returns 0
 // or the message to show.
 int RmjMainSpecialApply();
+
+// Whether the special-rule dialog's box of word takes input: the boxes of
+// words 1-4 do not while the box of word 0 is checked (shiftAtoZ 1).
+int RmjSpecialBoxSensitive(int word, int shiftAtoZ);
+// A box label for display: the text before its tab, padded with spaces to
+// column display columns (bytes other than 0x8E count one), then the text
+// after the tab and the blanks that follow it. Text without a tab is copied.
+// dst holds size bytes and is terminated. Returns the length.
+int RmjTabLabel(const char* text, int column, char* dst, int size);

@@ -656,4 +656,75 @@ TEST_F(RmjMain, LookupsAfterTableCopies) {
     EXPECT_EQ("\xB7\xAE", Lookup(saved, "kyo"));
 }
 
+// OK asks the shipped-style question only after a change, stays open when
+// it is not answered yes, and keeps the edits when answering reloaded the
+// tables (an empty catalogue made new).
+int end_check_calls = 0;
+int end_check_answer = 0;
+int EndCheck() {
+    ++end_check_calls;
+    return end_check_answer;
+}
+int EndCheckReloading() {
+    ++end_check_calls;
+    RmjTableCopy(&RKINFO, &stRKDefault);
+    RmjTableCopy(&RKINFO_SAVE, &stRKDefault);
+    RmjTableCopy(&RKINFO_BASE, &stRKDefault);
+    std::memset(special_rule_item, 0, sizeof(special_rule_item));
+    return 1;
+}
+
+TEST_F(RmjMain, OkAsksOnlyAfterAChangeAndKeepsTheEdits) {
+    set_current_sty_romaji_special_rule("", 0);
+    RmjMainOpen(0);
+    end_check_calls = 0;
+    EXPECT_EQ(1, RmjMainOk(EndCheck));
+    EXPECT_EQ(0, end_check_calls);
+
+    ASSERT_EQ(0, RmjMainAdd("qa", "くぁ"));
+    end_check_answer = 0;
+    EXPECT_EQ(0, RmjMainOk(EndCheck));
+    EXPECT_EQ(1, end_check_calls);
+    EXPECT_TRUE(Same(RKINFO_SAVE, stRKDefault));
+    EXPECT_EQ("\xB8\xA7", Lookup(m_romakanaA, "qa"));
+
+    special_rule_item[SR_SHIFT_ATOZ] = 1;
+    EXPECT_EQ(1, RmjMainOk(EndCheckReloading));
+    EXPECT_EQ(2, end_check_calls);
+    EXPECT_TRUE(Same(RKINFO_SAVE, RKINFO));
+    EXPECT_EQ("\xB8\xA7", Lookup(m_romakanaA, "qa"));
+    EXPECT_EQ(1, special_rule_item[SR_SHIFT_ATOZ]);
+    EXPECT_EQ(1, StyleSelectRmjCheck(1));  // the style list window's OK writes it
+}
+
+TEST(RmjSpecialBoxSensitive, ShiftLettersTurnOffTheSmallKanaBoxes) {
+    for (int word : {0, 1, 2, 3, 4, 6, 7, 8}) {
+        EXPECT_EQ(1, RmjSpecialBoxSensitive(word, 0)) << word;
+        const int expected = word >= 1 && word <= 4 ? 0 : 1;
+        EXPECT_EQ(expected, RmjSpecialBoxSensitive(word, 1)) << word;
+    }
+}
+
+TEST(RmjTabLabel, PadsTheTextBeforeTheTab) {
+    struct Case {
+        const char* text;
+        int column;
+        int size;
+        const char* expected;
+    } cases[] = {
+        {"[Shift]+Z\t         →「っ」", 14, 64, "[Shift]+Z     →「っ」"},
+        {"Y[Shift]+A〜O\t     →「ゃ」", 14, 64, "Y[Shift]+A〜O →「ゃ」"},
+        {"too long for it\tx", 4, 64, "too long for itx"},
+        {"MB", 8, 64, "MB"},
+        {"〜〜\tx", 6, 6, "〜〜 "},  // cut to the buffer
+        {"a〜\tx", 0, 3, "a"},       // never half a character
+    };
+    for (const Case& c : cases) {
+        char out[64];
+        const int len = RmjTabLabel(c.text, c.column, out, c.size);
+        EXPECT_STREQ(c.expected, out) << c.text;
+        EXPECT_EQ(static_cast<int>(std::strlen(out)), len) << c.text;
+    }
+}
+
 }  // namespace

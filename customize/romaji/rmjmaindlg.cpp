@@ -1,0 +1,263 @@
+// The romaji customize window on the dialog kit. Rows, edits, search and the
+// table copies are in rmj_edit; this file builds the controls and calls it.
+#include "appshell.h"
+#include "dlgkit.h"
+#include "dlgutil.h"
+#include "resstr.h"
+#include "rmj_edit.h"
+#include "rmjdlg.h"
+#include "romaji_store.h"
+#include "style_catalog.h"
+#include "style_ops.h"
+#include "styledlg.h"
+#include "ut_strlib.h"
+
+namespace CRmjMainDlg {
+Widget IDD_RMJ_MAIN = nullptr;
+Widget IDC_STATIC_STYLE = nullptr;
+Widget IDC_MATRIX_RMJ = nullptr;
+Widget IDC_EDIT_SEARCH = nullptr;
+Widget IDC_BUTTON_SPECIAL = nullptr;
+Widget IDC_BUTTON_NEXT = nullptr;
+Widget IDC_BUTTON_CHANGE = nullptr;
+Widget IDC_BUTTON_ADD = nullptr;
+Widget IDC_BUTTON_DELETE = nullptr;
+}  // namespace CRmjMainDlg
+
+using namespace CRmjMainDlg;
+
+namespace {
+
+enum {
+    WIDTH = 360,
+    HEIGHT = 300,
+    MARGIN_X = 15,
+    LIST_Y = 44,
+    VISIBLE_ROWS = 14,
+    SIDE_WIDTH = 125,
+    GAP = 14,
+    BUTTON_HEIGHT = TEZU_DLG_BUTTON_HEIGHT,
+    SEARCH_TEXT = 64,
+    QUESTION_SIZE = RMJ_QUESTION_TEXT,
+};
+
+const char* const kTitles[] = {"ローマ字", "かな"};
+// Column widths in characters of the list's font.
+const short kWidths[] = {8, 10};
+
+TezuDlg dlg;
+bool main_open = false;
+const char* cells[2 * RK_MAX_ENTRIES];
+
+// The romaji editor's style as it was at opening, for 取消し.
+char held_name[STY_NAME_SIZE];
+char held_file[STY_PATH_SIZE];
+char held_style_name[STY_NAME_SIZE];
+char held_loaded_name[RMJ_STY_NAME_BUF];
+char held_loaded_path[RMJ_STY_PATH_BUF];
+
+bool up() {
+    return main_open && dlg.board != nullptr && dlg.result == 100;
+}
+
+void update_buttons() {
+    const Boolean rows = rmjmain_matrix_nums > 0 ? True : False;
+    XtSetSensitive(IDC_BUTTON_CHANGE, rows);
+    XtSetSensitive(IDC_BUTTON_DELETE, rows);
+}
+
+void show_selection() {
+    TezuDlgMatrixSelectRow(IDC_MATRIX_RMJ, rmjmain_row);
+}
+
+// The rows as they are now, in one call, with the current row selected.
+void fill() {
+    for (int i = 0; i < rmjmain_rows.count; i++) {
+        cells[2 * i] = rmjmain_rows.rows[i].roma;
+        cells[2 * i + 1] = rmjmain_rows.rows[i].kana;
+    }
+    TezuDlgMatrixFill(IDC_MATRIX_RMJ, rmjmain_rows.count, cells);
+    show_selection();
+    update_buttons();
+}
+
+// After a dialog: the table may have changed, the row index stays.
+void refill() {
+    RmjMainRefill();
+    fill();
+}
+
+void show_message(int msg) {
+    if (msg != 0) TezuDlgRefuse(dlg.board, ResMessage(RMJ_MSG_TITLE, msg));
+}
+
+// The shipped-style question, which runs a nested loop: it counts only while
+// the window is still up.
+int end_check() {
+    const int ok = CKeyMainDlg_KeyEndCheck();
+    return ok && up() ? 1 : 0;
+}
+
+int ok_check(TezuDlg*) {
+    return RmjMainOk(end_check);
+}
+
+void cell_picked(Widget, int row, int, XtPointer) {
+    CRmjMainDlg_OnSelectRow(row);
+}
+
+void search_typed(Widget w, XtPointer, XtPointer) {
+    if (!up()) return;
+    char text[SEARCH_TEXT];
+    if (TezuDlgGetText(w, text, sizeof text) < 0) return;
+    if (RmjMainSearch(text) >= 0) show_selection();
+}
+
+void call_handler(Widget, XtPointer client, XtPointer) {
+    reinterpret_cast<void (*)()>(client)();
+}
+
+Widget side_button(Widget board, const char* name, const char* text, int x, int y, int width,
+                   void (*handler)()) {
+    return TezuDlgButton(board, name, text, x, y, width, BUTTON_HEIGHT, call_handler,
+                         reinterpret_cast<XtPointer>(handler));
+}
+
+void remember_style() {
+    aut_strlcpy(held_name, sty_sname_rmj_save, sizeof held_name);
+    aut_strlcpy(held_file, sty_sfname_rmj_save, sizeof held_file);
+    aut_strlcpy(held_style_name, style_name, sizeof held_style_name);
+    aut_strlcpy(held_loaded_name, rmj_sty_name, sizeof held_loaded_name);
+    aut_strlcpy(held_loaded_path, rmj_sty_path, sizeof held_loaded_path);
+}
+
+void restore_style() {
+    aut_strlcpy(sty_sname_rmj_save, held_name, sizeof sty_sname_rmj_save);
+    aut_strlcpy(sty_sfname_rmj_save, held_file, sizeof sty_sfname_rmj_save);
+    aut_strlcpy(style_name, held_style_name, sizeof style_name);
+    aut_strlcpy(rmj_sty_name, held_loaded_name, sizeof rmj_sty_name);
+    aut_strlcpy(rmj_sty_path, held_loaded_path, sizeof rmj_sty_path);
+}
+
+void build() {
+    Widget parent = ID_STYLE_DLG != nullptr ? ID_STYLE_DLG : first_window;
+    TezuDlgCreate(&dlg, parent, "IDD_RMJ_MAIN", "TEZU12ローマ字カスタマイズ", WIDTH, HEIGHT,
+                  RMJ_MAIN_HELP_TOPIC);
+    dlg.on_ok = ok_check;
+    Widget b = dlg.board;
+    IDD_RMJ_MAIN = b;
+    TezuDlgLabel(b, "IDC_STATIC_STYLELABEL", "スタイル", MARGIN_X, 14);
+    IDC_STATIC_STYLE = TezuDlgLabel(b, "IDC_STATIC_STYLE", "", MARGIN_X + 75, 14);
+
+    Widget list = TezuDlgFrame(b, "IDC_FRAME_LIST", "設定一覧", MARGIN_X, LIST_Y, 0, 0);
+    IDC_MATRIX_RMJ = TezuDlgMatrix(list, "IDC_MATRIX_RMJ", 6, 4, 2, kTitles, kWidths, VISIBLE_ROWS,
+                                   cell_picked, nullptr);
+
+    // The buttons beside the list and the search below it, wherever the
+    // list's font puts its edges.
+    XtWidgetGeometry frame = {};
+    XtQueryGeometry(XtParent(list), nullptr, &frame);
+    const int SIDE_X = MARGIN_X + frame.width + GAP;
+    const int SEARCH_Y = LIST_Y + frame.height + GAP;
+    IDC_BUTTON_ADD = side_button(b, "IDC_BUTTON_ADD", "追加...", SIDE_X, LIST_Y + 20, SIDE_WIDTH,
+                                 CRmjMainDlg_OnBtnAdd);
+    IDC_BUTTON_CHANGE = side_button(b, "IDC_BUTTON_CHANGE", "変更...", SIDE_X, LIST_Y + 60,
+                                    SIDE_WIDTH, CRmjMainDlg_OnBtnChange);
+    IDC_BUTTON_DELETE = side_button(b, "IDC_BUTTON_DELETE", "削除", SIDE_X, LIST_Y + 100,
+                                    SIDE_WIDTH, CRmjMainDlg_OnBtnDelete);
+    IDC_BUTTON_SPECIAL = side_button(b, "IDC_BUTTON_SPECIAL", "特殊設定...", SIDE_X, LIST_Y + 160,
+                                     SIDE_WIDTH, CRmjMainDlg_OnBtnSpecial);
+
+    Widget search = TezuDlgFrame(b, "IDC_FRAME_SEARCH", "検索", MARGIN_X, SEARCH_Y, 0, 0);
+    IDC_EDIT_SEARCH = TezuDlgTextField(search, "IDC_EDIT_SEARCH", 8, 6, 220, RMJ_ROMA_FIELD - 1);
+    XtAddCallback(IDC_EDIT_SEARCH, XmNvalueChangedCallback, search_typed, nullptr);
+    IDC_BUTTON_NEXT = side_button(search, "IDC_BUTTON_NEXT", "次を検索", 240, 6,
+                                  TEZU_DLG_BUTTON_WIDTH, CRmjMainDlg_OnBtnNext);
+    // Return in the search field looks for the next match.
+    TezuDlgFieldDefault(IDC_EDIT_SEARCH, IDC_BUTTON_NEXT);
+    dlg.first = IDC_EDIT_SEARCH;
+    TezuDlgFit(&dlg);
+}
+
+void forget_widgets() {
+    IDD_RMJ_MAIN = IDC_STATIC_STYLE = IDC_MATRIX_RMJ = IDC_EDIT_SEARCH = nullptr;
+    IDC_BUTTON_SPECIAL = IDC_BUTTON_NEXT = IDC_BUTTON_CHANGE = nullptr;
+    IDC_BUTTON_ADD = IDC_BUTTON_DELETE = nullptr;
+}
+
+}  // namespace
+
+int CRmjMainDlg_CRmjMainDlg() {
+    if (main_open) return 0;
+    dlg = TezuDlg{};
+    build();
+    remember_style();
+    // The style: the current one, or the factory settings with no list.
+    if (fl_nonlist) {
+        SetDlgItemTextl(IDC_STATIC_STYLE, ResString(IDS_FACTORY_SETTING));
+    } else {
+        const bool in = sty_nowstyle_idx >= 0 && sty_nowstyle_idx < sty_sname_ct;
+        SetDlgItemTextl(IDC_STATIC_STYLE, in ? sty_sname[sty_nowstyle_idx] : sty_sname_rmj_save);
+    }
+    RmjMainOpen(fl_nonlist);
+    fill();
+    main_open = true;
+    const int result = TezuDlgRun(&dlg);
+    main_open = false;
+    forget_widgets();
+    if (result != 1) {
+        RmjMainCancel();
+        restore_style();
+        return 0;
+    }
+    return 1;
+}
+
+void CRmjMainDlg_OnSelectRow(int row) {
+    if (!up() || row < 0 || row >= rmjmain_matrix_nums) return;
+    rmjmain_row = row;
+    show_selection();
+}
+
+void CRmjMainDlg_OnBtnAdd() {
+    if (!up()) return;
+    CRmjAddDlg_CRmjAddDlg(dlg.board);
+    if (!up()) return;
+    refill();
+}
+
+void CRmjMainDlg_OnBtnChange() {
+    if (!up() || !RmjMainChangeOpen()) return;
+    CRmjChangeDlg_CRmjChangeDlg(dlg.board);
+    if (!up()) return;
+    refill();
+}
+
+void CRmjMainDlg_OnBtnDelete() {
+    if (!up() || rmjmain_row < 0 || rmjmain_row >= rmjmain_rows.count) return;
+    char text[QUESTION_SIZE];
+    RmjRemoveQuestion(rmjmain_rows.rows[rmjmain_row], text, sizeof text);
+    if (!TezuDlgAsk(dlg.board, {ResString(RMJ_MSG_DEL_TITLE), text}) || !up()) return;
+    RmjMainRemove();
+    fill();
+}
+
+void CRmjMainDlg_OnBtnNext() {
+    if (!up()) return;
+    char text[SEARCH_TEXT];
+    if (TezuDlgGetText(IDC_EDIT_SEARCH, text, sizeof text) < 0) return;
+    if (RmjMainSearchNext(text) >= 0) show_selection();
+}
+
+void CRmjMainDlg_OnBtnSpecial() {
+    if (!up()) return;
+    const int result = CSpecialRuleDlg_CSpecialRuleDlg(dlg.board);
+    if (result < 0) {
+        TezuDlgRefuse(dlg.board, {"ローマ字特殊設定", ResString(RMJ_MSG_NO_START)});
+        return;
+    }
+    if (result != 1 || !up()) return;
+    const int msg = RmjMainSpecialApply();
+    fill();
+    show_message(msg);
+}
