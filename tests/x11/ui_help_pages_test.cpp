@@ -72,7 +72,7 @@ const Viewer& viewer() {
     return v;
 }
 
-TEST(HelpPages, StyleWindowHelpButtonOpensTheShippedIndex) {
+TEST(HelpShippedPages, StyleWindowHelpButtonOpensTheShippedIndex) {
     UI_REQUIRE();
     const Viewer& v = viewer();
     ASSERT_EQ(tezuhelp_available, 1);
@@ -86,7 +86,7 @@ TEST(HelpPages, StyleWindowHelpButtonOpensTheShippedIndex) {
     EXPECT_EQ(access(file_of(url).c_str(), R_OK), 0) << url;
 }
 
-TEST(HelpPages, EveryTopicHandsTheViewerAnExistingPage) {
+TEST(HelpShippedPages, EveryTopicHandsTheViewerAnExistingPage) {
     UI_REQUIRE();
     const Viewer& v = viewer();
     ASSERT_EQ(tezuhelp_available, 1);
