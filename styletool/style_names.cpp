@@ -15,8 +15,18 @@
 
 namespace {
 
+// The converters opened so far, by direction; closed at exit.
+struct Converters {
+    std::map<std::string, iconv_t> open;
+    ~Converters() {
+        for (auto& e : open)
+            if (e.second != reinterpret_cast<iconv_t>(-1)) iconv_close(e.second);
+    }
+};
+
 int Convert(const char* to, const char* from, const char* src, size_t n, std::string* out) {
-    static std::map<std::string, iconv_t> open;
+    static Converters converters;
+    std::map<std::string, iconv_t>& open = converters.open;
     std::string pair = std::string(to) + "<" + from;
     auto it = open.find(pair);
     if (it == open.end()) it = open.emplace(pair, iconv_open(to, from)).first;
