@@ -3,6 +3,7 @@
 #include "appshell.h"
 #include "applink.h"
 #include "aux_class.h"
+#include "dlgutil.h"
 #include "helpview.h"
 #include "style_catalog.h"
 #include "styledlg.h"
@@ -19,9 +20,14 @@
 
 namespace {
 
+// One font set of 14-pixel fonts: the misc fixed fonts of a stock X font path
+// first, the desktop's interface font where it (or our alias folder) is
+// there, and any 14-pixel font for the other charsets a UTF-8 locale asks
+// for (Korean and Chinese), so that no charset is missing.
 String fallback_resources[] = {
-    const_cast<char*>("*.fontList: -dt-interface system-medium-r-normal-s*-*-*-*-*-*-*-*-*:,"
-                      "-*-fixed-medium-r-*-*-14-*:"),
+    const_cast<char*>("*.fontList: -misc-fixed-medium-r-normal--14-*-*-*-*-*-*-*;"
+                      "-dt-interface system-medium-r-normal-s*-*-*-*-*-*-*-*-*;"
+                      "-*-*-medium-r-normal--14-*-*-*-*-*-*-*:"),
     nullptr,
 };
 
@@ -66,14 +72,7 @@ int main(int argc, char** argv) {
     Display* display = XtDisplay(first_window);
 
     // 3. Title in compound text; border, title bar and window menu; move only.
-    Atom compound_text = XInternAtom(display, "COMPOUND_TEXT", False);
-    XTextProperty prop = {};
-    char* title_list[] = {const_cast<char*>(title)};
-    if (XmbTextListToTextProperty(display, title_list, 1, XCompoundTextStyle, &prop) >= Success &&
-        prop.value != nullptr) {
-        XtVaSetValues(first_window, XtNtitle, prop.value, XtNtitleEncoding, compound_text, nullptr);
-        XFree(prop.value);
-    }
+    TezuSetShellTitle(first_window, title);
     XtVaSetValues(first_window, XmNmwmDecorations,
                   MWM_DECOR_BORDER | MWM_DECOR_TITLE | MWM_DECOR_MENU, XmNmwmFunctions,
                   MWM_FUNC_MOVE, nullptr);
