@@ -20,17 +20,6 @@
 
 namespace {
 
-// One font set of 14-pixel fonts: the misc fixed fonts of a stock X font path
-// first, the desktop's interface font where it (or our alias folder) is
-// there, and any 14-pixel font for the other charsets a UTF-8 locale asks
-// for (Korean and Chinese), so that no charset is missing.
-String fallback_resources[] = {
-    const_cast<char*>("*.fontList: -misc-fixed-medium-r-normal--14-*-*-*-*-*-*-*;"
-                      "-dt-interface system-medium-r-normal-s*-*-*-*-*-*-*-*-*;"
-                      "-*-*-medium-r-normal--14-*-*-*-*-*-*-*:"),
-    nullptr,
-};
-
 struct AppResources {
     String users_directory;
 };
@@ -66,7 +55,7 @@ int main(int argc, char** argv) {
 
     // 2. Application context and the top-level shell.
     first_window = XtVaAppInitialize(&AppContext, "TabBookTest", nullptr, 0, &argc, argv,
-                                     fallback_resources, nullptr);
+                                     tezu_fallback_resources, nullptr);
     read_app_resources();
     app_connect();
     Display* display = XtDisplay(first_window);
