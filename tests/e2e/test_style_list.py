@@ -7,7 +7,7 @@ import subprocess
 
 from e2e_lib import (ADD, CLOSE, KEY_CURRENT, KEY_KEY, KEY_ROMAJI, KEY_SHIFT, MAIN, MAIN_ROW0,
                      Failure, READ, REPLY, REQ_TABLES, SEC_CUSTOM, SEC_STYLE, SETTINGS, WAIT, WRITE,
-                     check, encode_euc, run, slot_key)
+                     Session, check, encode_euc, run, slot_key)
 
 TABLE_KEYS = [SEC_CUSTOM, KEY_KEY, KEY_ROMAJI, KEY_SHIFT]
 
@@ -46,6 +46,8 @@ def ints_of(msgs):
 def case_start(s):
     s.start()
     s.shot("style-list")
+    warned = s.warnings()
+    check(not warned, "warnings at start-up under %s: %s" % (s.lang, warned))
     styles, current = s.catalogue()
     reqs = s.requests(0)
     check(len(reqs) == 2, "start-up sent %d requests, expected 2: %s" % (len(reqs), ints_of(reqs)))
@@ -261,6 +263,39 @@ def case_outside_path(s):
     check(current == "OUT2", "the settings file (inside) was not written: current %s" % current)
 
 
+# Areas of the style list window holding only fixed Japanese labels: the
+# list's frame title, the buttons beside the list and the button row.
+LABEL_AREAS = {
+    "list title": (15, 15, 110, 25),
+    "buttons": (320, 45, 120, 150),
+    "button row": (325, 320, 325, 35),
+}
+
+
+def case_locales_look_alike(s):
+    """The window under ja_JP.eucJP and under ja_JP.UTF-8 shows its Japanese
+    labels with the same pixels (not boxes, blanks or other glyphs)."""
+    seen = {}
+    for lang in ("ja_JP.eucJP", "ja_JP.UTF-8"):
+        run_s = s if lang == s.lang else Session(s.args, s.case + "-" + lang, lang=lang)
+        try:
+            run_s.start()
+            run_s.shot("style-list-" + lang)
+            win = run_s.main()
+            check(not run_s.warnings(), "warnings under %s: %s" % (lang, run_s.warnings()))
+            seen[lang] = {k: (run_s.region(win, *a), run_s.pixels_vary(win, *a))
+                          for k, a in LABEL_AREAS.items()}
+        finally:
+            if run_s is not s:
+                run_s.close(False)
+            else:
+                run_s.stop()
+    for k in LABEL_AREAS:
+        (euc, euc_drawn), (utf8, utf8_drawn) = seen["ja_JP.eucJP"][k], seen["ja_JP.UTF-8"][k]
+        check(euc_drawn and utf8_drawn, "nothing drawn in the %s" % k)
+        check(euc == utf8, "the %s looks different under ja_JP.UTF-8" % k)
+
+
 CASES = {
     "start": case_start,
     "choose": case_choose,
@@ -269,6 +304,7 @@ CASES = {
     "ok_unchanged": case_ok_unchanged,
     "cancel_after_change": case_cancel_after_change,
     "outside_path": (case_outside_path, seed_outside),
+    "locales_look_alike": case_locales_look_alike,
 }
 
 if __name__ == "__main__":
