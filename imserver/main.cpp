@@ -576,6 +576,13 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (opt.user.empty()) opt.user = LoginName();
+    const std::string login = LoginName();
+    if (opt.user != login) {
+        fprintf(stderr,
+                "%s: warning: serving the folder of user '%s', but the customizer looks for the "
+                "settings of the login name '%s' (%s/%s/tezu12.conf) and will not find these\n",
+                kProg, opt.user.c_str(), login.c_str(), opt.users_dir.c_str(), login.c_str());
+    }
     if (!UserNameOk(opt.user.c_str())) {
         fprintf(stderr, "%s: unusable user name '%s'\n", kProg, opt.user.c_str());
         return 2;

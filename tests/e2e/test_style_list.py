@@ -4,6 +4,7 @@ Cancel, hiding and showing again, and the server's confinement."""
 
 import os
 import subprocess
+import time
 
 from e2e_lib import (ADD, CLOSE, KEY_CURRENT, KEY_KEY, KEY_ROMAJI, KEY_SHIFT, MAIN, MAIN_ROW0,
                      Failure, READ, REPLY, REQ_TABLES, SEC_CUSTOM, SEC_STYLE, SETTINGS, WAIT, WRITE,
@@ -263,6 +264,35 @@ def case_outside_path(s):
     check(current == "OUT2", "the settings file (inside) was not written: current %s" % current)
 
 
+def case_alone_waits(s):
+    """Run alone, the customizer says once on standard error that it waits
+    for the server; --help and an unknown option print what it is and
+    its resources; the server warns when it serves another user than the
+    login the customizer looks for."""
+    cmd = [s.args.customizer, "-xrm", "*usersDirectory: " + s.users]
+    p = subprocess.Popen(cmd, env=s.env(), stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+    time.sleep(1.5)
+    check(p.poll() is None, "the customizer ended when run alone")
+    p.terminate()
+    out, err = p.communicate(timeout=WAIT)
+    waits = [l for l in err.decode(errors="replace").splitlines() if "waiting for" in l]
+    check(len(waits) == 1, "standard error of a customizer alone: %r" % err)
+    for args, status, stream in (["--help"], 0, "stdout"), (["-bogus"], 2, "stderr"):
+        r = subprocess.run([s.args.customizer] + args, env=s.env(), stdout=subprocess.PIPE,
+                           stderr=subprocess.PIPE, timeout=WAIT)
+        text = (r.stdout if stream == "stdout" else r.stderr).decode(errors="replace")
+        check(r.returncode == status, "%s ended with %d" % (args, r.returncode))
+        for word in ("input method server", "usersDirectory", "fontList", "helpBasepath"):
+            check(word in text, "%s: %r lacks %s" % (args, text, word))
+    other = subprocess.Popen([s.args.server, "--users-dir", s.users, "--user", s.user + "x"],
+                             env=s.env(), stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+    time.sleep(1.0)
+    other.terminate()
+    _, err = other.communicate(timeout=WAIT)
+    check(b"warning" in err and (s.user + "x").encode() in err,
+          "no warning for another user: %r" % err)
+
+
 # Areas of the style list window holding only fixed Japanese labels: the
 # list's frame title, the buttons beside the list and the button row.
 LABEL_AREAS = {
@@ -305,6 +335,7 @@ CASES = {
     "cancel_after_change": case_cancel_after_change,
     "outside_path": (case_outside_path, seed_outside),
     "locales_look_alike": case_locales_look_alike,
+    "alone_waits": case_alone_waits,
 }
 
 if __name__ == "__main__":
