@@ -36,8 +36,8 @@ static_assert(sizeof(int) == 4, "aux integers are 32 bits");
 enum { AUX_START = 1, AUX_DRAW = 2, AUX_DONE = 3, AUX_SETVALUE = 4 };
 
 // One string of a message: byte length and text. In received messages the text
-// is in the locale encoding and NUL-terminated; in messages to send it is in
-// the locale encoding, length bytes long (no terminator needed).
+// is in EUC-JP and NUL-terminated; in messages to send it is in
+// EUC-JP, length bytes long (no terminator needed).
 struct aux_string_t {
     int length;
     const char* ptr;

@@ -7,7 +7,6 @@
 #include <cstring>
 
 #include <iconv.h>
-#include <langinfo.h>
 
 namespace {
 
@@ -20,10 +19,9 @@ const char kUcs2[] = "UCS-2LE";
 
 const iconv_t kNoConv = reinterpret_cast<iconv_t>(-1);
 
-// One direction: first converts into UTF-8 (unused under a UTF-8 locale),
-// second from UTF-8 (or straight from the locale text) into the target.
-// Under EUC-JP-MS, direct converts between it and UCS-2 in one step; it gives
-// the same bytes as the way through UTF-8 and does the work when it opens.
+// One direction: first converts into UTF-8, second from UTF-8 into the
+// target (the long way); direct converts between EUC-JP-MS and UCS-2 in one
+// step, gives the same bytes and does the work when it opens.
 struct Direction {
     int state = 0;  // 0 not opened, 1 open, -1 failed to open
     iconv_t first = kNoConv;
@@ -34,12 +32,12 @@ struct Direction {
 Direction to_ucs2;
 Direction from_ucs2;
 
-// The code set the link converts from and to. Plain EUC-JP lacks the NEC row
-// 13 characters our style names use, so EUC-JP-MS stands in for it.
+// The code set the link converts from and to: the program's own text,
+// whatever the locale (the widgets convert to and from the locale's code
+// set themselves). Plain EUC-JP lacks the NEC row 13 characters our style
+// names use, so EUC-JP-MS it is.
 const char* link_codeset() {
-    const char* cs = nl_langinfo(CODESET);
-    if (strcmp(cs, "EUC-JP") == 0) return "EUC-JP-MS";
-    return cs;
+    return AUX_LINK_CODESET;
 }
 
 void close_direction(Direction* d) {
@@ -52,24 +50,17 @@ void close_direction(Direction* d) {
 int open_direction(Direction* d, bool to) {
     if (d->state) return d->state;
     const char* cs = link_codeset();
-    if (strcmp(cs, "UTF-8") == 0) {
-        d->second = to ? iconv_open(kUcs2, "UTF-8") : iconv_open("UTF-8", kUcs2);
-        d->state = d->second != kNoConv ? 1 : -1;
-    } else {
-        d->first = to ? iconv_open("UTF-8", cs) : iconv_open("UTF-8", kUcs2);
-        d->second = to ? iconv_open(kUcs2, "UTF-8") : iconv_open(cs, "UTF-8");
-        d->state = d->first != kNoConv && d->second != kNoConv ? 1 : -1;
-    }
-    if (d->state < 0) {
+    d->first = to ? iconv_open("UTF-8", cs) : iconv_open("UTF-8", kUcs2);
+    d->second = to ? iconv_open(kUcs2, "UTF-8") : iconv_open(cs, "UTF-8");
+    if (d->first == kNoConv || d->second == kNoConv) {
         fprintf(stderr, "aux: no converter between %s and %s\n", cs, kUcs2);
         close_direction(d);
         d->state = -1;
         return d->state;
     }
-    // Without the one-step converter the way through UTF-8 does the work.
-    if (strcmp(cs, "EUC-JP-MS") == 0) {
-        d->direct = to ? iconv_open(kUcs2, cs) : iconv_open(cs, kUcs2);
-    }
+    d->state = 1;
+    // Without the one-step converter the long way does the work.
+    d->direct = to ? iconv_open(kUcs2, cs) : iconv_open(cs, kUcs2);
     return d->state;
 }
 
@@ -114,15 +105,9 @@ int convert_chunked(Direction* d, const char** in, size_t* in_left, char** out, 
     return 0;
 }
 
-// The way through UTF-8 (or the one step under a UTF-8 locale).
+// The way through UTF-8.
 int convert_via_utf8(Direction* d, const char** in, size_t* in_left, char** out, size_t* out_left) {
-    if (d->first != kNoConv) return convert_chunked(d, in, in_left, out, out_left);
-    iconv(d->second, nullptr, nullptr, nullptr, nullptr);
-    if (iconv(d->second, const_cast<char**>(in), in_left, out, out_left) == (size_t)-1) {
-        return fail(errno);
-    }
-    if (iconv(d->second, nullptr, nullptr, out, out_left) == (size_t)-1) return fail(errno);
-    return 0;
+    return convert_chunked(d, in, in_left, out, out_left);
 }
 
 // EUC-JP-MS takes the bytes below 0x80 as the code points they are (0x5C
@@ -320,8 +305,9 @@ int aux_data_from_wire(const AuxWireMsg* wire, int aux_index, const char* aux_na
     memset(out, 0, sizeof *out);
     int ni = wire->integer_count;
     int ns = wire->string_count;
-    // A UCS-2 unit becomes at most MB_CUR_MAX bytes; each string also gets a NUL.
-    size_t area = wire->text_bytes / 2 * MB_CUR_MAX + static_cast<size_t>(ns);
+    // A UCS-2 unit becomes at most AUX_LINK_MAX_CHAR bytes; each string also
+    // gets a NUL.
+    size_t area = wire->text_bytes / 2 * AUX_LINK_MAX_CHAR + static_cast<size_t>(ns);
     size_t list_bytes = sizeof(aux_string_t) * static_cast<size_t>(ns);
     size_t int_bytes = sizeof(int) * static_cast<size_t>(ni);
     size_t total = list_bytes + int_bytes + area;

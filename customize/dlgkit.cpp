@@ -2,6 +2,7 @@
 
 #include "dlgutil.h"
 #include "helpview.h"
+#include "widget_text.h"
 
 #include <Xbae/Matrix.h>
 #include <Xm/BulletinB.h>
@@ -21,6 +22,8 @@
 #include <Xm/ToggleBG.h>
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -246,8 +249,23 @@ XtTranslations key_area_keys(Widget w) {
 }
 
 XmString item_string(const char* text) {
-    return XmStringCreateLocalized(const_cast<char*>(text ? text : ""));
+    return TezuXmStringPlain(text);
 }
+
+// Texts in the widgets' code set, kept alive while a matrix copies them.
+struct ShownTexts {
+    std::vector<std::string> texts;
+    std::vector<const char*> ptrs;
+
+    ShownTexts(int count, const char* const* own) : texts(count > 0 ? count : 0) {
+        for (size_t i = 0; i < texts.size(); i++) {
+            TezuTextToWidget(own[i], &texts[i]);
+            ptrs.push_back(texts[i].c_str());
+        }
+        ptrs.push_back(nullptr);
+    }
+    String* table() { return const_cast<String*>(ptrs.data()); }
+};
 
 }  // namespace
 
@@ -636,13 +654,12 @@ int TezuDlgGetText(Widget field, char* buffer, int size) {
     else if (XmIsText(field))
         text = XmTextGetString(field);
     if (text == nullptr) return 0;
-    int len = static_cast<int>(strlen(text));
-    if (len >= size) {
-        XtFree(text);
-        return -1;
-    }
-    memcpy(buffer, text, len + 1);
+    std::string own;
+    int converted = TezuTextFromWidget(text, &own);
     XtFree(text);
+    int len = static_cast<int>(own.size());
+    if (!converted || len >= size) return -1;
+    memcpy(buffer, own.c_str(), len + 1);
     return len;
 }
 
@@ -734,6 +751,7 @@ void TezuDlgFieldDefault(Widget field, Widget button) {
 Widget TezuDlgMatrix(Widget board, const char* name, int x, int y, int columns,
                      const char* const* titles, const short* widths, int visible_rows,
                      TezuDlgCellProc picked, XtPointer client) {
+    ShownTexts shown_titles(columns, titles);
     Arg args[20];
     int n = 0;
     XtSetArg(args[n], XmNx, x);
@@ -746,7 +764,7 @@ Widget TezuDlgMatrix(Widget board, const char* name, int x, int y, int columns,
     n++;
     XtSetArg(args[n], XmNcolumns, columns);
     n++;
-    XtSetArg(args[n], XmNcolumnLabels, const_cast<char**>(titles));
+    XtSetArg(args[n], XmNcolumnLabels, shown_titles.table());
     n++;
     XtSetArg(args[n], XmNcolumnWidths, const_cast<short*>(widths));
     n++;
@@ -789,8 +807,9 @@ void TezuDlgMatrixFill(Widget matrix, int rows, const char* const* texts) {
     int columns = 0;
     XtVaGetValues(matrix, XmNcolumns, &columns, nullptr);
     if (rows < 0 || columns <= 0) rows = 0;
+    ShownTexts shown(rows * columns, texts);
     String** cells = rows > 0 ? new String*[rows] : nullptr;
-    for (int r = 0; r < rows; r++) cells[r] = const_cast<String*>(texts + r * columns);
+    for (int r = 0; r < rows; r++) cells[r] = shown.table() + r * columns;
     XbaeMatrixDeselectAll(matrix);
     XtVaSetValues(matrix, XmNrows, rows, XmNcells, cells, nullptr);
     delete[] cells;
@@ -807,6 +826,7 @@ const char* TezuDlgMatrixCell(Widget matrix, int row, int column) {
     if (row < 0 || row >= XbaeMatrixNumRows(matrix) || column < 0 ||
         column >= XbaeMatrixNumColumns(matrix))
         return "";
-    const char* text = XbaeMatrixGetCell(matrix, row, column);
-    return text != nullptr ? text : "";
+    static std::string own;
+    if (!TezuTextFromWidget(XbaeMatrixGetCell(matrix, row, column), &own)) own.clear();
+    return own.c_str();
 }

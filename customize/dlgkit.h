@@ -128,7 +128,8 @@ Widget TezuDlgMenuItem(Widget menu, const char* name, const char* text, XtCallba
                        XtPointer client);
 
 // Text of a text field into buffer (size bytes). Returns its length, or -1
-// when it does not fit (buffer then holds "").
+// when it does not fit or holds a character EUC-JP lacks (buffer then holds
+// "").
 int TezuDlgGetText(Widget field, char* buffer, int size);
 
 // Input area that takes every key press itself (Tab, Return and Escape
@@ -144,8 +145,7 @@ void TezuDlgFieldDefault(Widget field, Widget button);
 // Read-only table (Xbae matrix) of columns columns titled titles, each
 // widths[i] characters wide, visible_rows rows high, scrolling vertically.
 // A click on a cell calls picked with its row and column; no cell can be
-// edited. The texts must be in the locale's code set: the matrix draws with
-// the font list of its dialog.
+// edited. The matrix draws with the font list of its dialog.
 typedef void (*TezuDlgCellProc)(Widget matrix, int row, int column, XtPointer client);
 Widget TezuDlgMatrix(Widget board, const char* name, int x, int y, int columns,
                      const char* const* titles, const short* widths, int visible_rows,
@@ -156,5 +156,5 @@ void TezuDlgMatrixFill(Widget matrix, int rows, const char* const* texts);
 // Selects row (its cells shown selected) and scrolls it into view; -1
 // selects none.
 void TezuDlgMatrixSelectRow(Widget matrix, int row);
-// Text of a cell ("" outside the table).
+// Text of a cell ("" outside the table); valid until the next call.
 const char* TezuDlgMatrixCell(Widget matrix, int row, int column);

@@ -2,7 +2,10 @@
 
 #include "appshell.h"
 #include "dtsvc.h"
+#include "widget_text.h"
 
+#include <X11/StringDefs.h>
+#include <X11/Xutil.h>
 #include <X11/keysym.h>
 #include <Xm/Label.h>
 #include <Xm/MessageB.h>
@@ -14,6 +17,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 int warning_ret = 0;
 
@@ -114,17 +118,24 @@ int run_box(Widget box) {
 
 }  // namespace
 
+// Every text a widget shows or gives passes here and in TezuDlgGetText and
+// the matrix helpers of the kit: the program's EUC-JP <-> the locale's code
+// set (see widget_text.h).
+
+XmString TezuXmStringPlain(const char* text) {
+    std::string shown;
+    TezuTextToWidget(text, &shown);
+    return XmStringCreateLocalized(const_cast<char*>(shown.c_str()));
+}
+
 XmString TezuXmString(const char* text) {
     if (text == nullptr) text = "";
     XmString result = nullptr;
     for (;;) {
         const char* nl = strchr(text, '\n');
         size_t len = nl ? static_cast<size_t>(nl - text) : strlen(text);
-        char* line = XtMalloc(len + 1);
-        memcpy(line, text, len);
-        line[len] = '\0';
-        XmString piece = XmStringCreateLocalized(line);
-        XtFree(line);
+        std::string line(text, len);
+        XmString piece = TezuXmStringPlain(line.c_str());
         result = result ? XmStringConcatAndFree(result, piece) : piece;
         if (nl == nullptr) return result;
         result = XmStringConcatAndFree(result, XmStringSeparatorCreate());
@@ -139,8 +150,24 @@ void TezuXmStringText(XmString s, char* buffer, int size) {
     char* text = static_cast<char*>(
         XmStringUnparse(s, nullptr, XmCHARSET_TEXT, XmCHARSET_TEXT, nullptr, 0, XmOUTPUT_ALL));
     if (text != nullptr) {
-        snprintf(buffer, size, "%s", text);
+        std::string own;
+        TezuTextFromWidget(text, &own);
+        snprintf(buffer, size, "%s", own.c_str());
         XtFree(text);
+    }
+}
+
+void TezuSetShellTitle(Widget shell, const char* text) {
+    std::string shown;
+    TezuTextToWidget(text, &shown);
+    Display* display = XtDisplay(shell);
+    Atom compound_text = XInternAtom(display, "COMPOUND_TEXT", False);
+    XTextProperty prop = {};
+    char* title_list[] = {const_cast<char*>(shown.c_str())};
+    if (XmbTextListToTextProperty(display, title_list, 1, XCompoundTextStyle, &prop) >= Success &&
+        prop.value != nullptr) {
+        XtVaSetValues(shell, XtNtitle, prop.value, XtNtitleEncoding, compound_text, nullptr);
+        XFree(prop.value);
     }
 }
 
@@ -190,14 +217,16 @@ int IsDlgButtonChecked(Widget toggle) {
 }
 
 void SetDlgItemText(Widget field, const char* text) {
+    std::string shown;
+    TezuTextToWidget(text, &shown);
     if (XmIsTextField(field))
-        XmTextFieldSetString(field, const_cast<char*>(text ? text : ""));
+        XmTextFieldSetString(field, const_cast<char*>(shown.c_str()));
     else if (XmIsText(field))
-        XmTextSetString(field, const_cast<char*>(text ? text : ""));
+        XmTextSetString(field, const_cast<char*>(shown.c_str()));
 }
 
 void SetDlgItemTextl(Widget label, const char* text) {
-    XmString s = XmStringCreateLocalized(const_cast<char*>(text ? text : ""));
+    XmString s = TezuXmStringPlain(text);
     XtVaSetValues(label, XmNlabelString, s, nullptr);
     XmStringFree(s);
 }

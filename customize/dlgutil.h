@@ -31,10 +31,19 @@ void MakePosVisible(Widget list, int position);
 void busy_on();
 void busy_off();
 
-// Compound string of locale text; each "\n" starts a new line.
+// Text given to these helpers and taken from them is the program's EUC-JP;
+// they show it in the locale's code set (widget_text.h). Widget text goes
+// through them, never straight to Motif or Xbae.
+
+// Compound string of a text; each "\n" starts a new line.
 XmString TezuXmString(const char* text);
-// Text of a compound string (locale text), at most size - 1 bytes, terminated.
+// Compound string of a text as it is (a list or drop-down item, a label).
+XmString TezuXmStringPlain(const char* text);
+// Text of a compound string, at most size - 1 bytes, terminated ("" when it
+// has a character EUC-JP lacks).
 void TezuXmStringText(XmString s, char* buffer, int size);
+// Title of a top-level shell, in compound text.
+void TezuSetShellTitle(Widget shell, const char* text);
 
 // Runs the event loop until *result is no longer 100.
 void TezuModalWait(const int* result);

@@ -3,6 +3,7 @@
 #include "appshell.h"
 #include "applink.h"
 #include "aux_class.h"
+#include "dlgutil.h"
 #include "helpview.h"
 #include "style_catalog.h"
 #include "styledlg.h"
@@ -16,14 +17,9 @@
 #include <Xm/MwmUtil.h>
 #include <Xm/Xm.h>
 #include <cstdio>
+#include <cstring>
 
 namespace {
-
-String fallback_resources[] = {
-    const_cast<char*>("*.fontList: -dt-interface system-medium-r-normal-s*-*-*-*-*-*-*-*-*:,"
-                      "-*-fixed-medium-r-*-*-14-*:"),
-    nullptr,
-};
 
 struct AppResources {
     String users_directory;
@@ -52,28 +48,58 @@ void read_app_resources() {
     tezu_users_directory = users_directory;
 }
 
+void usage(FILE* f) {
+    fprintf(f,
+            "usage: tezu12-customizer [Xt options]\n"
+            "The settings window of the TEZU12 Japanese input method: your styles, their keys\n"
+            "and their romaji table.\n"
+            "\n"
+            "You do not start it yourself: the input method server starts it and shows its\n"
+            "window when you ask to customize your input (to try it without the real server,\n"
+            "run the stand-in tezu12-imserver with --customizer PATH --show). Started alone, it\n"
+            "waits for the server.\n"
+            "\n"
+            "Options: Xt's standard ones, such as -display NAME and -xrm 'RESOURCE: VALUE'.\n"
+            "\n"
+            "X resources (class TabBookTest):\n"
+            "  fontList        font sets of every widget (default: 14-pixel misc fixed fonts)\n"
+            "  usersDirectory  folder holding <login>/tezu12.conf (default %s)\n"
+            "  helpBasepath    base URL of the help pages\n"
+            "                  (default file:/usr/lib/im/locale/ja/zeroridide/help/)\n"
+            "  helpLauncher    program given a help page URL when /usr/dt/bin/dtaction is\n"
+            "                  missing (default xdg-open; empty turns help off)\n",
+            TEZU_DEFAULT_USERS_DIRECTORY);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    for (int i = 1; i < argc; i++) {
+        if (strcmp(argv[i], "--help") == 0 || strcmp(argv[i], "-help") == 0 ||
+            strcmp(argv[i], "-h") == 0) {
+            usage(stdout);
+            return 0;
+        }
+    }
+
     // 1. Locale from the environment.
     XtSetLanguageProc(nullptr, nullptr, nullptr);
 
     // 2. Application context and the top-level shell.
     first_window = XtVaAppInitialize(&AppContext, "TabBookTest", nullptr, 0, &argc, argv,
-                                     fallback_resources, nullptr);
+                                     tezu_fallback_resources, nullptr);
+    // Xt took its own options: anything left is unknown.
+    if (argc > 1) {
+        fprintf(stderr, "tezu12-customizer: unknown option %s\n\n", argv[1]);
+        usage(stderr);
+        return 2;
+    }
     read_app_resources();
     app_connect();
     Display* display = XtDisplay(first_window);
 
     // 3. Title in compound text; border, title bar and window menu; move only.
-    Atom compound_text = XInternAtom(display, "COMPOUND_TEXT", False);
-    XTextProperty prop = {};
-    char* title_list[] = {const_cast<char*>(title)};
-    if (XmbTextListToTextProperty(display, title_list, 1, XCompoundTextStyle, &prop) >= Success &&
-        prop.value != nullptr) {
-        XtVaSetValues(first_window, XtNtitle, prop.value, XtNtitleEncoding, compound_text, nullptr);
-        XFree(prop.value);
-    }
+    TezuSetShellTitle(first_window, title);
     XtVaSetValues(first_window, XmNmwmDecorations,
                   MWM_DECOR_BORDER | MWM_DECOR_TITLE | MWM_DECOR_MENU, XmNmwmFunctions,
                   MWM_FUNC_MOVE, nullptr);
@@ -97,6 +123,11 @@ int main(int argc, char** argv) {
 
     // 9. Register as the aux window; a second customizer ends here.
     if (!xaux_ext_init_classes(display, &xaux_class, XtWindow(first_window))) return 0;
+    if (xaux_class.sowin == 0) {
+        fprintf(stderr,
+                "tezu12-customizer: waiting for the input method server; it shows this window "
+                "when you ask to customize your input\n");
+    }
 
     // 10. Server messages: property changes and (non-maskable) client messages.
     XtAddEventHandler(first_window, PropertyChangeMask, False, xaux_ext_event_handler, nullptr);

@@ -40,14 +40,13 @@ bool is_text(Widget w) {
 // Position of the item equal to field's text, or 1.
 int position_for(Widget list, Widget field) {
     if (!is_text(field)) return 1;
-    char* text = XmIsTextField(field) ? XmTextFieldGetString(field) : XmTextGetString(field);
+    char text[1024];
     int pos = 0;
-    if (text != nullptr && text[0] != '\0') {
-        XmString s = XmStringCreateLocalized(text);
+    if (TezuDlgGetText(field, text, sizeof text) > 0) {
+        XmString s = TezuXmStringPlain(text);
         pos = XmListItemPos(list, s);
         XmStringFree(s);
     }
-    XtFree(text);
     return pos > 0 ? pos : 1;
 }
 

@@ -13,7 +13,7 @@ int Fail(const char** why, const char* text) {
     return 0;
 }
 
-// UCS-2 text (len bytes) to the locale encoding.
+// UCS-2 text (len bytes) to EUC-JP (EUC-JP-MS).
 int FromUcs2(const unsigned char* text, size_t len, std::string* out, const char** why) {
     out->clear();
     if (len % 2 != 0) return Fail(why, "string of odd byte length");
@@ -21,7 +21,7 @@ int FromUcs2(const unsigned char* text, size_t len, std::string* out, const char
     for (size_t i = 0; i < len; i += 2) {
         if (text[i] == 0 && text[i + 1] == 0) return Fail(why, "string holding U+0000");
     }
-    std::string buf(len / 2 * MB_CUR_MAX + 1, '\0');
+    std::string buf(len / 2 * AUX_LINK_MAX_CHAR + 1, '\0');
     char* p = &buf[0];
     size_t left = buf.size();
     if (IIimpConvertFromUTF16(reinterpret_cast<const char*>(text), len, &p, &left) != 0) {

@@ -1,6 +1,6 @@
 // The server's end of the aux wire: properties from the customizer checked
 // and decoded, messages to the customizer encoded. Text is converted between
-// the locale's encoding (EUC-JP, through EUC-JP-MS) and UCS-2.
+// EUC-JP (EUC-JP-MS) and UCS-2, under every locale.
 #pragma once
 
 #include <cstddef>
@@ -44,5 +44,5 @@ int ImWireText(const std::string& text, std::string* ucs2);
 // 1 when text converts completely to UCS-2 and fits one string of the wire.
 int ImTextConvertible(const std::string& text);
 
-// Converts locale text to UCS-2; 1, or 0 when it does not convert completely.
+// Converts EUC-JP text to UCS-2; 1, or 0 when it does not convert completely.
 int ImToUcs2(const std::string& text, std::string* ucs2);

@@ -24,7 +24,7 @@ std::string JsonString(const std::string& s);
 // last byte become U+FFFD.
 std::string Ucs2ToUtf8(const unsigned char* text, size_t len);
 
-// Locale text to UTF-8; what does not convert becomes U+FFFD.
+// EUC-JP text to UTF-8; what does not convert becomes U+FFFD.
 std::string LocaleToUtf8(const std::string& text);
 
 // Line for a decoded message; dir "in" or "out", type "setvalue", "draw",

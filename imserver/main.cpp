@@ -9,7 +9,6 @@
 #include <X11/Xlib.h>
 #include <X11/extensions/Xfixes.h>
 #include <fcntl.h>
-#include <langinfo.h>
 #include <poll.h>
 #include <pwd.h>
 #include <signal.h>
@@ -130,18 +129,6 @@ std::string AbsoluteDir(std::string dir) {
     }
     while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
     return dir;
-}
-
-// The link text is EUC-JP (EUC-JP-MS on the wire): the converters follow the
-// locale's code set, so an EUC-JP locale must be in force.
-bool UseEucJpLocale() {
-    setlocale(LC_ALL, "");
-    if (strcmp(nl_langinfo(CODESET), "EUC-JP") == 0) return true;
-    const char* names[] = {"ja_JP.eucJP", "ja_JP.eucjp", "ja_JP.EUC-JP", "ja_JP.ujis"};
-    for (const char* n : names) {
-        if (setlocale(LC_CTYPE, n) && strcmp(nl_langinfo(CODESET), "EUC-JP") == 0) return true;
-    }
-    return false;
 }
 
 int sig_pipe[2] = {-1, -1};
@@ -580,16 +567,22 @@ int main(int argc, char** argv) {
     if (parsed == 1) return 0;
     if (parsed == 2) return 2;
 
-    if (!UseEucJpLocale()) {
-        fprintf(stderr, "%s: an EUC-JP locale (ja_JP.eucJP) is needed\n", kProg);
-        return 1;
-    }
+    // The files and the link text are EUC-JP (EUC-JP-MS) under every locale;
+    // the locale matters only to the customizer it starts, which inherits it.
+    setlocale(LC_ALL, "");
     opt.users_dir = AbsoluteDir(opt.users_dir);
     if (opt.users_dir.empty() || opt.users_dir.find('\n') != std::string::npos) {
         fprintf(stderr, "%s: unusable users folder\n", kProg);
         return 2;
     }
     if (opt.user.empty()) opt.user = LoginName();
+    const std::string login = LoginName();
+    if (opt.user != login) {
+        fprintf(stderr,
+                "%s: warning: serving the folder of user '%s', but the customizer looks for the "
+                "settings of the login name '%s' (%s/%s/tezu12.conf) and will not find these\n",
+                kProg, opt.user.c_str(), login.c_str(), opt.users_dir.c_str(), login.c_str());
+    }
     if (!UserNameOk(opt.user.c_str())) {
         fprintf(stderr, "%s: unusable user name '%s'\n", kProg, opt.user.c_str());
         return 2;

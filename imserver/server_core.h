@@ -1,7 +1,7 @@
 // What the server does with each message of the customizer: reads, buffered
 // writes and their commit, folder listings and new styles, all on the files
 // of one user's folder and nowhere else. No X here: messages come in and go
-// out as integer and string lists (strings in the locale's text, EUC-JP).
+// out as integer and string lists (strings in EUC-JP).
 #pragma once
 
 #include "confine.h"

@@ -20,9 +20,19 @@ customizer="$build/customize/tezu12-customizer"
 mkdir -p "$demo/users"
 user=$(id -un)
 
-# The customizer keeps its text in EUC-JP.
-unset LC_ALL
-export LANG=ja_JP.eucJP
+# The programs keep their text in EUC-JP under every locale; the window shows
+# it in the locale's code set. A UTF-8 desktop gets ja_JP.UTF-8, anything else
+# the Japanese EUC locale.
+codeset=$(locale charmap 2>/dev/null || true)
+unset LC_ALL LC_CTYPE
+if [ "$codeset" = UTF-8 ]; then
+  export LANG=ja_JP.UTF-8
+else
+  export LANG=ja_JP.eucJP
+fi
+echo "demo: locale $LANG"
+# Each run's log starts afresh.
+rm -f "$demo/server.log"
 
 # Help opens this checkout's pages: the customizer, started by the server
 # with the server's environment, reads XENVIRONMENT's resources over its
@@ -65,6 +75,10 @@ for _ in $(seq 1 100); do
 done
 sleep 0.5
 shot="$demo/screenshot.png"
-xwd -root -silent | /usr/bin/convert xwd:- -crop 680x400+0+0 png:"$shot"
+# The window alone: cropped to its geometry.
+wid=$(timeout 2 xdotool search --onlyvisible --class TabBookTest | head -n 1)
+geometry=$(xwininfo -id "$wid" | awk '/Absolute upper-left X/ {x=$NF} /Absolute upper-left Y/ {y=$NF}
+  /Width:/ {w=$NF} /Height:/ {h=$NF} END {printf "%dx%d+%d+%d", w, h, x, y}')
+xwd -root -silent | /usr/bin/convert xwd:- -crop "$geometry" +repage png:"$shot"
 echo "demo: screenshot of the style list window: $shot"
 echo "demo: settings in $demo/users/$user, server log in $demo/server.log"

@@ -1,11 +1,14 @@
 # Sourced by scripts/test.sh and scripts/demo.sh: a private Xvfb on a free display.
 # start_xvfb sets DISPLAY and XVFB_PID; stop_xvfb ends it and waits for it.
+# TEZU_FONT_ALIASES=0 leaves the font alias folder res/fonts off the font path.
 
 tezu_root=${tezu_root:-$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)}
 
 start_xvfb() {
   local n fp
-  fp="$tezu_root/res/fonts,/usr/share/fonts/X11/misc,/usr/share/fonts/X11/75dpi,/usr/share/fonts/X11/100dpi,built-ins"
+  fp="/usr/share/fonts/X11/misc,/usr/share/fonts/X11/75dpi,/usr/share/fonts/X11/100dpi,built-ins"
+  # The font alias folder, unless TEZU_FONT_ALIASES=0 (a stock font path).
+  [ "${TEZU_FONT_ALIASES:-1}" = 0 ] || fp="$tezu_root/res/fonts,$fp"
   for n in $(seq 90 190); do
     [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] && continue
     Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp -noreset -fp "$fp" >"${XVFB_LOG:-/dev/null}" 2>&1 &

@@ -161,10 +161,17 @@ class Screen:
         self.dpy.close()
 
 
+def test_locale():
+    """The locale both programs run under: TEZU_E2E_LANG (ctest runs some
+    cases again under ja_JP.UTF-8), else the Japanese EUC one."""
+    return os.environ.get("TEZU_E2E_LANG") or "ja_JP.eucJP"
+
+
 class Session:
-    def __init__(self, args, case, seed=None):
+    def __init__(self, args, case, seed=None, lang=None):
         self.args = args
         self.case = case
+        self.lang = lang or test_locale()
         self.art = os.path.join(args.artifacts, case)
         shutil.rmtree(self.art, ignore_errors=True)
         os.makedirs(self.art)
@@ -199,13 +206,28 @@ class Session:
                                      start_new_session=True)
         self.wait_startup(0)
 
-    @staticmethod
-    def env():
-        # Both programs keep their text in EUC-JP.
+    def env(self):
+        # Both programs keep their text in EUC-JP whatever the locale; the
+        # customizer's widgets show it in the locale's code set.
         env = dict(os.environ)
         env.pop("LC_ALL", None)
-        env["LANG"] = "ja_JP.eucJP"
+        env.pop("LC_CTYPE", None)
+        env["LANG"] = self.lang
         return env
+
+    def warnings(self):
+        """Lines of the programs' standard error that are toolkit warnings
+        (a font set with missing charsets, a failed conversion)."""
+        self.stderr.flush()
+        with open(os.path.join(self.art, "stderr.txt"), "rb") as f:
+            lines = f.read().decode(errors="replace").splitlines()
+        return [l for l in lines if l.startswith("Warning:") or "X Toolkit Warning" in l]
+
+    def region(self, win, x, y, w, h):
+        """The pixels of a rectangle relative to win (raw ZPixmap bytes)."""
+        from Xlib import X
+        return self.screen.root.get_image(win.x + x, win.y + y, w, h, X.ZPixmap,
+                                          0xFFFFFFFF).data
 
     def wait_startup(self, since):
         """Waits for the window and for the catalogue and table replies sent

@@ -4,10 +4,11 @@ Cancel, hiding and showing again, and the server's confinement."""
 
 import os
 import subprocess
+import time
 
 from e2e_lib import (ADD, CLOSE, KEY_CURRENT, KEY_KEY, KEY_ROMAJI, KEY_SHIFT, MAIN, MAIN_ROW0,
                      Failure, READ, REPLY, REQ_TABLES, SEC_CUSTOM, SEC_STYLE, SETTINGS, WAIT, WRITE,
-                     check, encode_euc, run, slot_key)
+                     Session, check, encode_euc, run, slot_key)
 
 TABLE_KEYS = [SEC_CUSTOM, KEY_KEY, KEY_ROMAJI, KEY_SHIFT]
 
@@ -46,6 +47,8 @@ def ints_of(msgs):
 def case_start(s):
     s.start()
     s.shot("style-list")
+    warned = s.warnings()
+    check(not warned, "warnings at start-up under %s: %s" % (s.lang, warned))
     styles, current = s.catalogue()
     reqs = s.requests(0)
     check(len(reqs) == 2, "start-up sent %d requests, expected 2: %s" % (len(reqs), ints_of(reqs)))
@@ -261,6 +264,68 @@ def case_outside_path(s):
     check(current == "OUT2", "the settings file (inside) was not written: current %s" % current)
 
 
+def case_alone_waits(s):
+    """Run alone, the customizer says once on standard error that it waits
+    for the server; --help and an unknown option print what it is and
+    its resources; the server warns when it serves another user than the
+    login the customizer looks for."""
+    cmd = [s.args.customizer, "-xrm", "*usersDirectory: " + s.users]
+    p = subprocess.Popen(cmd, env=s.env(), stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+    time.sleep(1.5)
+    check(p.poll() is None, "the customizer ended when run alone")
+    p.terminate()
+    out, err = p.communicate(timeout=WAIT)
+    waits = [l for l in err.decode(errors="replace").splitlines() if "waiting for" in l]
+    check(len(waits) == 1, "standard error of a customizer alone: %r" % err)
+    for args, status, stream in (["--help"], 0, "stdout"), (["-bogus"], 2, "stderr"):
+        r = subprocess.run([s.args.customizer] + args, env=s.env(), stdout=subprocess.PIPE,
+                           stderr=subprocess.PIPE, timeout=WAIT)
+        text = (r.stdout if stream == "stdout" else r.stderr).decode(errors="replace")
+        check(r.returncode == status, "%s ended with %d" % (args, r.returncode))
+        for word in ("input method server", "usersDirectory", "fontList", "helpBasepath"):
+            check(word in text, "%s: %r lacks %s" % (args, text, word))
+    other = subprocess.Popen([s.args.server, "--users-dir", s.users, "--user", s.user + "x"],
+                             env=s.env(), stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+    time.sleep(1.0)
+    other.terminate()
+    _, err = other.communicate(timeout=WAIT)
+    check(b"warning" in err and (s.user + "x").encode() in err,
+          "no warning for another user: %r" % err)
+
+
+# Areas of the style list window holding only fixed Japanese labels: the
+# list's frame title, the buttons beside the list and the button row.
+LABEL_AREAS = {
+    "list title": (15, 15, 110, 25),
+    "buttons": (320, 45, 120, 150),
+    "button row": (325, 320, 325, 35),
+}
+
+
+def case_locales_look_alike(s):
+    """The window under ja_JP.eucJP and under ja_JP.UTF-8 shows its Japanese
+    labels with the same pixels (not boxes, blanks or other glyphs)."""
+    seen = {}
+    for lang in ("ja_JP.eucJP", "ja_JP.UTF-8"):
+        run_s = s if lang == s.lang else Session(s.args, s.case + "-" + lang, lang=lang)
+        try:
+            run_s.start()
+            run_s.shot("style-list-" + lang)
+            win = run_s.main()
+            check(not run_s.warnings(), "warnings under %s: %s" % (lang, run_s.warnings()))
+            seen[lang] = {k: (run_s.region(win, *a), run_s.pixels_vary(win, *a))
+                          for k, a in LABEL_AREAS.items()}
+        finally:
+            if run_s is not s:
+                run_s.close(False)
+            else:
+                run_s.stop()
+    for k in LABEL_AREAS:
+        (euc, euc_drawn), (utf8, utf8_drawn) = seen["ja_JP.eucJP"][k], seen["ja_JP.UTF-8"][k]
+        check(euc_drawn and utf8_drawn, "nothing drawn in the %s" % k)
+        check(euc == utf8, "the %s looks different under ja_JP.UTF-8" % k)
+
+
 CASES = {
     "start": case_start,
     "choose": case_choose,
@@ -269,6 +334,8 @@ CASES = {
     "ok_unchanged": case_ok_unchanged,
     "cancel_after_change": case_cancel_after_change,
     "outside_path": (case_outside_path, seed_outside),
+    "locales_look_alike": case_locales_look_alike,
+    "alone_waits": case_alone_waits,
 }
 
 if __name__ == "__main__":

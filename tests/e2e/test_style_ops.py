@@ -7,7 +7,7 @@ import os
 
 from e2e_lib import (ADD, ADD_DLG, ADD_REPLY, ADD_STYLE, CHGNAME, CHGNAME_DLG, CLOSE, DIR_ENTRY,
                      KEY_KEY, KEY_ROMAJI, KEY_SHIFT, MAIN, MAIN_ROW0, MODEL_ROW0, REMOTE,
-                     REMOTE_DLG, REMOTE_ROW0, SEC_CUSTOM, SETTINGS, check, encode_euc, run)
+                     REMOTE_DLG, REMOTE_ROW0, SEC_CUSTOM, SETTINGS, WRITE, check, encode_euc, run)
 
 
 def press_ok(s):
@@ -181,6 +181,33 @@ def case_rename(s):
     check(after_current == current, "current style became %s" % after_current)
 
 
+def case_rename_keeps_japanese(s):
+    """A Japanese name edited in the rename field reaches the server as the
+    same characters, whatever the locale the field shows it in."""
+    s.start()
+    styles, current = s.catalogue()
+    old = styles[2][0]
+    check(any(ord(c) > 0x7F for c in old), "style 3 (%s) has no Japanese name" % old)
+    w = s.main()
+    s.click(w, s.row(MAIN_ROW0, 2))
+    s.click(w, MAIN["rename"])
+    d = s.dialog(CHGNAME_DLG, "the rename dialog")
+    s.click(d, CHGNAME["name"])
+    s.keys("End")
+    s.type("x2")
+    s.shot("rename-japanese", d)
+    since = len(s.log())
+    s.click(d, CHGNAME["ok"])
+    s.dialog_gone(CHGNAME_DLG, "the rename dialog to close")
+    after, after_current = press_ok(s)
+    check(after[2] == (old + "x2", styles[2][1]),
+          "renamed style on disk: %s, expected %s" % (after[2][0], old + "x2"))
+    writes = [m for m in s.requests(since) if (m.get("ints") or [None])[0] == WRITE]
+    check(any(old + "x2," + styles[2][1] in m.get("strings", []) for m in writes),
+          "no write request carried %sx2" % old)
+    check(after_current == current, "current style became %s" % after_current)
+
+
 def case_cancel_after_ops(s):
     s.start()
     with open(s.path(SETTINGS), "rb") as f:
@@ -213,6 +240,7 @@ CASES = {
     "add_existing": (case_add_existing, seed_extra),
     "delete": case_delete,
     "rename": case_rename,
+    "rename_keeps_japanese": case_rename_keeps_japanese,
     "cancel_after_ops": case_cancel_after_ops,
 }
 

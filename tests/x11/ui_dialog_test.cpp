@@ -11,6 +11,10 @@
 #include <Xm/List.h>
 #include <Xm/ToggleB.h>
 #include <X11/Shell.h>
+#include <Xbae/Matrix.h>
+#include <Xm/TextF.h>
+#include <langinfo.h>
+#include <cstring>
 #include <string>
 
 namespace {
@@ -555,6 +559,69 @@ TEST(DialogKit, FitMakesRoomForTheControls) {
     EXPECT_LE(help_x + help_w, bw);
     EXPECT_GE(help_x + help_w, bw - 2 * TEZU_DLG_MARGIN - 8) << "buttons keep to the right";
     EXPECT_LE(help_y + help_h, bh);
+    XtDestroyWidget(dlg.shell);
+}
+
+// Every control shows the program's text in the locale's code set (UTF-8
+// bytes under ja_JP.UTF-8, the EUC-JP bytes themselves under ja_JP.eucJP) and
+// gives it back as EUC-JP.
+TEST(DialogKit, ControlsShowTextInTheLocaleCodeSet) {
+    UI_REQUIRE();
+    const bool utf8 = strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+    const char* own = "了解スタイルWXⅢｱ";
+    const std::string shown = utf8 ? u8"了解スタイルWXⅢｱ" : own;
+    auto unparsed = [](XmString s) {
+        char* t = static_cast<char*>(
+            XmStringUnparse(s, nullptr, XmCHARSET_TEXT, XmCHARSET_TEXT, nullptr, 0, XmOUTPUT_ALL));
+        std::string r = t ? t : "";
+        XtFree(t);
+        return r;
+    };
+    TezuDlg dlg;
+    TezuDlgCreate(&dlg, first_window, "kit_text", own, 400, 300, -1);
+    Widget label = TezuDlgLabel(dlg.board, "label", own, 10, 10);
+    Widget field = TezuDlgTextField(dlg.board, "field", 10, 40, 200, 60);
+    Widget list = TezuDlgList(dlg.board, "list", 10, 80, 200, 0, 3);
+    const char* titles[] = {own, "かな"};
+    const short widths[] = {12, 12};
+    Widget matrix =
+        TezuDlgMatrix(dlg.board, "matrix", 10, 160, 2, titles, widths, 2, nullptr, nullptr);
+
+    XmString s = nullptr;
+    XtVaGetValues(label, XmNlabelString, &s, nullptr);
+    EXPECT_EQ(unparsed(s), shown);
+    char buf[64];
+    TezuXmStringText(s, buf, sizeof buf);
+    EXPECT_STREQ(buf, own);
+    XmStringFree(s);
+
+    // A text field under ja_JP.eucJP drops the NEC row 13 characters (the
+    // C library's EUC-JP lacks them); under UTF-8 they stay.
+    const char* typed = utf8 ? own : "了解スタイルWXｱ";
+    SetDlgItemText(field, typed);
+    char* raw = XmTextFieldGetString(field);
+    EXPECT_EQ(std::string(raw), utf8 ? shown : std::string(typed));
+    XtFree(raw);
+    EXPECT_EQ(TezuDlgGetText(field, buf, sizeof buf), static_cast<int>(strlen(typed)));
+    EXPECT_STREQ(buf, typed);
+
+    const char* items[] = {own};
+    TezuDlgListFill(list, 1, items);
+    EXPECT_EQ(ui_list_item(list, 1), own);
+
+    const char* cells[] = {own, "きゃ"};
+    TezuDlgMatrixFill(matrix, 1, cells);
+    EXPECT_EQ(std::string(XbaeMatrixGetCell(matrix, 0, 0)), shown);
+    EXPECT_STREQ(TezuDlgMatrixCell(matrix, 0, 0), own);
+    EXPECT_STREQ(TezuDlgMatrixCell(matrix, 0, 1), "きゃ");
+    EXPECT_EQ(std::string(XbaeMatrixGetColumnLabel(matrix, 0)), shown);
+
+    // Typed text EUC-JP cannot hold is refused, not sent on cut short.
+    if (utf8) {
+        XmTextFieldSetString(field, const_cast<char*>(u8"ab\uAC00"));
+        EXPECT_EQ(TezuDlgGetText(field, buf, sizeof buf), -1);
+        EXPECT_STREQ(buf, "");
+    }
     XtDestroyWidget(dlg.shell);
 }
 

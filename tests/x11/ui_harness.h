@@ -9,6 +9,7 @@
 #include "applink.h"
 #include "engine_msg.h"
 #include "styledlg.h"
+#include "widget_text.h"
 
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
@@ -64,13 +65,22 @@ inline bool ui_open() {
     if (opened) return true;
     const char* display = getenv("DISPLAY");
     if (display == nullptr || display[0] == '\0') return false;
-    // The program runs under an EUC-JP locale; fall back to C where it is missing.
-    if (setlocale(LC_ALL, "ja_JP.eucJP") == nullptr) setlocale(LC_ALL, "C");
+    // The program runs under an EUC-JP locale, or the one TEZU_TEST_LOCALE
+    // names (ctest runs the widget tests again under ja_JP.UTF-8); C where it
+    // is missing.
+    const char* locale = getenv("TEZU_TEST_LOCALE");
+    if (locale == nullptr || locale[0] == '\0') locale = "ja_JP.eucJP";
+    // As the program: the locale from the environment, through Xt.
+    unsetenv("LC_ALL");
+    setenv("LANG", locale, 1);
+    if (setlocale(LC_ALL, locale) == nullptr) setenv("LANG", "C", 1);
+    XtSetLanguageProc(nullptr, nullptr, nullptr);
+    TezuWidgetTextReset();
     static char name[] = "x11test";
     static char* argv[] = {name, nullptr};
     int argc = 1;
-    first_window = XtVaAppInitialize(&AppContext, "TabBookTest", nullptr, 0, &argc, argv, nullptr,
-                                     XmNmappedWhenManaged, False, nullptr);
+    first_window = XtVaAppInitialize(&AppContext, "TabBookTest", nullptr, 0, &argc, argv,
+                                     tezu_fallback_resources, XmNmappedWhenManaged, False, nullptr);
     opened = true;
     return true;
 }
@@ -156,6 +166,18 @@ inline bool ui_pump_until(const std::function<bool()>& done, int timeout_ms = 30
     return done();
 }
 
+// Text a widget gave (locale's code set) as the program's EUC-JP, and back.
+inline std::string ui_own(const char* widget_text) {
+    std::string own;
+    EXPECT_EQ(TezuTextFromWidget(widget_text, &own), 1) << "widget text not convertible";
+    return own;
+}
+inline std::string ui_shown(const std::string& own) {
+    std::string shown;
+    TezuTextToWidget(own.c_str(), &shown);
+    return shown;
+}
+
 // Text of item pos (1-based) of a list.
 inline std::string ui_list_item(Widget list, int pos) {
     XmStringTable items = nullptr;
@@ -164,7 +186,7 @@ inline std::string ui_list_item(Widget list, int pos) {
     if (pos < 1 || pos > count) return "<none>";
     char* text = static_cast<char*>(XmStringUnparse(items[pos - 1], nullptr, XmCHARSET_TEXT,
                                                     XmCHARSET_TEXT, nullptr, 0, XmOUTPUT_ALL));
-    std::string s = text ? text : "";
+    std::string s = ui_own(text ? text : "");
     XtFree(text);
     return s;
 }

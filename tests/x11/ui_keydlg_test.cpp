@@ -81,7 +81,7 @@ std::string box_text(Widget parent) {
         XmStringFreeContext(context);
     }
     XmStringFree(s);
-    return t;
+    return ui_own(t.c_str());
 }
 
 // Saves the window of the dialog's shell as <artifacts>/<name>.png.

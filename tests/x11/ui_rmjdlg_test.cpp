@@ -46,7 +46,7 @@ std::string xmstring_text(XmString s) {
     XmParseMapping newline = XmParseMappingCreate(args, n);
     char* text = static_cast<char*>(
         XmStringUnparse(s, nullptr, XmCHARSET_TEXT, XmCHARSET_TEXT, &newline, 1, XmOUTPUT_ALL));
-    std::string t = text ? text : "";
+    std::string t = ui_own(text ? text : "");
     XtFree(text);
     XmParseMappingFree(newline);
     XmStringFree(sep);
@@ -63,7 +63,7 @@ std::string label(Widget w, const char* resource = XmNlabelString) {
 
 std::string field_text(Widget w) {
     char* t = XmTextFieldGetString(w);
-    std::string s = t ? t : "";
+    std::string s = ui_own(t ? t : "");
     XtFree(t);
     return s;
 }
@@ -191,9 +191,9 @@ protected:
             [=] {
                 Widget r = find(board + "*IDC_EDIT_ROMA");
                 if (!up(r)) return false;
-                XmTextFieldSetString(r, const_cast<char*>(roma.c_str()));
+                XmTextFieldSetString(r, const_cast<char*>(ui_shown(roma).c_str()));
                 XmTextFieldSetString(find(board + "*IDC_EDIT_KANA"),
-                                     const_cast<char*>(kana.c_str()));
+                                     const_cast<char*>(ui_shown(kana).c_str()));
                 *seen = EntryTry{};
                 ui_press(find(board + "*IDOK"));
                 return true;
@@ -232,8 +232,8 @@ TEST_F(RomajiWindow, ControlsListAndSelection) {
             title = label(board, XmNdialogTitle);
             style = label(rmj("IDC_STATIC_STYLE"));
             Widget m = rmj("IDC_MATRIX_RMJ");
-            titles[0] = XbaeMatrixGetColumnLabel(m, 0);
-            titles[1] = XbaeMatrixGetColumnLabel(m, 1);
+            titles[0] = ui_own(XbaeMatrixGetColumnLabel(m, 0));
+            titles[1] = ui_own(XbaeMatrixGetColumnLabel(m, 1));
             count = rows();
             visible = XbaeMatrixVisibleRows(m);
             first[0] = cell(0, 0);
@@ -411,8 +411,9 @@ TEST_F(RomajiWindow, SearchAsTypedAndNext) {
     std::vector<std::string> found;
     auto selected = [&] { found.push_back(selected_row() >= 0 ? cell(selected_row(), 0) : "-"); };
     auto type = [](const char* text) {
-        return step(
-            [text] { XmTextFieldSetString(rmj("IDC_EDIT_SEARCH"), const_cast<char*>(text)); });
+        return step([text] {
+            XmTextFieldSetString(rmj("IDC_EDIT_SEARCH"), const_cast<char*>(ui_shown(text).c_str()));
+        });
     };
     run({type("ky"),
          step(selected),  // no row selected: nothing happens

@@ -366,7 +366,7 @@ TEST_F(StyleWindow, LabelsAndGeometry) {
         XtVaGetValues(child(c.name), XmNlabelString, &s, nullptr);
         char* text = static_cast<char*>(
             XmStringUnparse(s, nullptr, XmCHARSET_TEXT, XmCHARSET_TEXT, nullptr, 0, XmOUTPUT_ALL));
-        EXPECT_STREQ(text, c.label) << c.name;
+        EXPECT_EQ(ui_own(text ? text : ""), c.label) << c.name;
         XtFree(text);
         XmStringFree(s);
     }

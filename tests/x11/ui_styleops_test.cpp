@@ -45,7 +45,7 @@ std::string xmstring_text(XmString s) {
     XmParseMapping newline = XmParseMappingCreate(args, n);
     char* text = static_cast<char*>(
         XmStringUnparse(s, nullptr, XmCHARSET_TEXT, XmCHARSET_TEXT, &newline, 1, XmOUTPUT_ALL));
-    std::string t = text ? text : "";
+    std::string t = ui_own(text ? text : "");
     XtFree(text);
     XmParseMappingFree(newline);
     XmStringFree(sep);
@@ -62,7 +62,7 @@ std::string label(Widget w, const char* resource = XmNlabelString) {
 
 std::string field_text(Widget w) {
     char* t = XmTextFieldGetString(w);
-    std::string s = t ? t : "";
+    std::string s = ui_own(t ? t : "");
     XtFree(t);
     return s;
 }

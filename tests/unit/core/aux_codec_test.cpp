@@ -338,11 +338,13 @@ TEST_F(LinkConv, FailuresKeepWhatWasConverted) {
     }
 }
 
-TEST_F(LinkConv, Utf8LocaleConvertsDirectlyAndDropsBom) {
+// A UTF-8 desktop changes only the widgets: the link still carries the
+// program's EUC-JP, NEC row 13 included.
+TEST_F(LinkConv, Utf8LocaleKeepsEucJpOnTheLink) {
     if (!setlocale(LC_ALL, "ja_JP.UTF-8")) GTEST_SKIP() << "locale ja_JP.UTF-8 is missing";
     aux_conv_close();
     int r, err;
-    std::string in = u8"\uFEFFアA";
+    std::string in = "アA";
     std::string out(16, '\0');
     char* p = &out[0];
     size_t left = out.size();
@@ -351,7 +353,8 @@ TEST_F(LinkConv, Utf8LocaleConvertsDirectlyAndDropsBom) {
     EXPECT_EQ(r, 0);
     EXPECT_EQ(out, ucs2(u"アA"));
     EXPECT_EQ(left, 12u);
-    EXPECT_EQ(from_ucs2(ucs2(u"Ⅲx"), 8, &r, &err), u8"Ⅲx");
+    EXPECT_EQ(from_ucs2(ucs2(u"Ⅲx"), 8, &r, &err), "Ⅲx");
+    EXPECT_EQ(r, 0);
 
     setlocale(LC_ALL, "ja_JP.eucJP");
     aux_conv_close();

@@ -1,4 +1,4 @@
-// Under EUC-JP the link text converts in one step between EUC-JP-MS and
+// The link text converts in one step between EUC-JP-MS and
 // UCS-2 (and ASCII without iconv). It must give what the way through UTF-8
 // gives: the same bytes for everything that converts, and for everything that
 // does not the same result, errno and output as far as it got.
@@ -38,7 +38,7 @@ std::ostream& operator<<(std::ostream& os, const Outcome& o) {
     return os;
 }
 
-// to: locale text -> UCS-2; direct: the converters in use, else the way
+// to: EUC-JP-MS text -> UCS-2; direct: the converters in use, else the way
 // through UTF-8 alone.
 Outcome Convert(bool to, bool direct, const std::string& in, size_t space) {
     std::string buf(space + 1, '\x55');
@@ -61,7 +61,7 @@ Outcome Convert(bool to, bool direct, const std::string& in, size_t space) {
 
 // Space enough for either direction.
 size_t Roomy(bool to, const std::string& in) {
-    return to ? 2 * in.size() + 2 : in.size() / 2 * MB_CUR_MAX + 1;
+    return to ? 2 * in.size() + 2 : in.size() / 2 * AUX_LINK_MAX_CHAR + 1;
 }
 
 class DirectConv : public ::testing::Test {
@@ -241,16 +241,25 @@ TEST_F(DirectConv, InputPositionMovesToTheEnd) {
     EXPECT_EQ(std::string(buf, static_cast<size_t>(p - buf)), text);
 }
 
-TEST_F(DirectConv, OtherCodeSetsKeepTheWayThroughUtf8) {
-    if (!setlocale(LC_ALL, "ja_JP.UTF-8")) GTEST_SKIP() << "locale ja_JP.UTF-8 is missing";
-    aux_conv_close();
-    EXPECT_EQ(aux_conv_is_direct(1), 0);
-    EXPECT_EQ(aux_conv_is_direct(0), 0);
-    setlocale(LC_ALL, "C");
-    aux_conv_close();
-    EXPECT_EQ(aux_conv_is_direct(1), 0);
-    // Under C, a byte above 0x7F does not convert whichever way.
-    EXPECT_EQ(Convert(true, true, "a\xA4\xA2", 16).result, -1);
+// The link text is the program's EUC-JP whatever the locale: a UTF-8 or C
+// locale converts the same bytes the same way, in one step.
+TEST_F(DirectConv, EveryLocaleConvertsEucJpMs) {
+    const std::string name = "WXⅢ";  // NEC row 13, lost by plain EUC-JP
+    const std::string ucs2 = Units({'W', 'X', 0x2162});
+    for (const char* locale : {"ja_JP.UTF-8", "C.UTF-8", "C"}) {
+        if (!setlocale(LC_ALL, locale)) continue;
+        aux_conv_close();
+        EXPECT_EQ(aux_conv_is_direct(1), 1) << locale;
+        EXPECT_EQ(aux_conv_is_direct(0), 1) << locale;
+        Outcome to = Convert(true, true, name, 16);
+        ASSERT_EQ(to.result, 0) << locale;
+        EXPECT_EQ(to.out, ucs2) << locale;
+        Outcome back = Convert(false, true, ucs2, 16);
+        ASSERT_EQ(back.result, 0) << locale;
+        EXPECT_EQ(back.out, name) << locale;
+        // UTF-8 bytes are not the program's text and do not convert as such.
+        EXPECT_NE(Convert(true, true, u8"\u2162", 16).out, Units({0x2162})) << locale;
+    }
     setlocale(LC_ALL, "ja_JP.eucJP");
     aux_conv_close();
     EXPECT_EQ(aux_conv_is_direct(1), 1);

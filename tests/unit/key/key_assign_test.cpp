@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstring>
+#include <ostream>
+#include <string>
 
 #include "key_assign.h"
 #include "key_fixture.h"
@@ -42,6 +45,11 @@ struct EditCase {
     int error;
     TestTable after;
 };
+
+// Shown in test listings by what it checks, not as raw bytes.
+void PrintTo(const EditCase& c, std::ostream* os) {
+    *os << c.what;
+}
 
 class KeyAssignEdit : public ::testing::TestWithParam<EditCase> {};
 
@@ -236,7 +244,13 @@ const EditCase kEditCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Cases, KeyAssignEdit, ::testing::ValuesIn(kEditCases),
                          [](const ::testing::TestParamInfo<EditCase>& info) {
-                             return "case" + std::to_string(info.index);
+                             // "3_delete_of_key_0xFFFF_does_nothing"
+                             std::string name = std::to_string(info.index) + "_";
+                             for (const char* p = info.param.what; *p; p++) {
+                                 bool alnum = isalnum(static_cast<unsigned char>(*p)) != 0;
+                                 name += alnum ? *p : '_';
+                             }
+                             return name;
                          });
 
 // A state may hold two records of one function when a file says so; a
