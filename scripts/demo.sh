@@ -4,6 +4,7 @@
 # customizer and shows its window. Under a desktop (DISPLAY set) the window
 # appears and the server runs until you press Ctrl-C; without DISPLAY it runs
 # under a private Xvfb, saves a screenshot and prints where.
+# Help opens the pages in help/ of this checkout.
 # TEZU_DEMO_DIR picks the demo folder (default build/demo).
 set -euo pipefail
 tezu_root=$(cd "$(dirname "$0")/.." && pwd)
@@ -22,6 +23,13 @@ user=$(id -un)
 # The customizer keeps its text in EUC-JP.
 unset LC_ALL
 export LANG=ja_JP.eucJP
+
+# Help opens this checkout's pages: the customizer, started by the server
+# with the server's environment, reads XENVIRONMENT's resources over its
+# application defaults.
+resources="$demo/customizer.resources"
+printf '*helpBasepath: file:%s/help/\n' "$tezu_root" >"$resources"
+export XENVIRONMENT="$resources"
 
 args=(--users-dir "$demo/users" --user "$user" --init-user --show
       --customizer "$customizer" --log "$demo/server.log")

@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
-# Installs what the build, the tests and the demo need. Safe to run again:
-# every step is skipped when its result is already there.
+# Installs what the build, the tests, the demo and the package need. Safe to
+# run again: every step is skipped when its result is already there.
 set -euo pipefail
 
 packages=(
-  build-essential cmake pkg-config
+  build-essential cmake pkg-config dpkg-dev file
   libmotif-dev libxbae-dev libxmu-dev libxt-dev libxfixes-dev libxtst-dev libglib2.0-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   clang libclang-rt-dev

@@ -91,35 +91,33 @@ int RmjEntryHidden(const tag_RomaKanaInfo* info, int i) {
                : 0;
 }
 
+int RmjEntryRule(const tag_RomaKanaInfo* info, int i) {
+    if (!RmjEntryHidden(info, i)) return SR_ENTRY_LISTED;
+    const tag_RomaKanaPair& p = info->pairs[i];
+    const int n = p.romaLen;
+    const uint16_t* r = &info->chars[p.offset];
+    if (r[1] == RK_DOUBLED_MARKER) return SR_ENTRY_MARKER;  // doubled consonant, no rule
+    if (r[1] == RK_FOLLOWED_MARKER) {
+        if (n >= 3) {
+            if (r[2] == 'b') return SR_MB;
+            if (r[2] == 'm') return SR_MM;
+            if (r[2] == 'p') return SR_MP;
+        }
+        return SR_ENTRY_MARKER;
+    }
+    // Shift marker before the last character.
+    if (r[0] == 'y') return SR_YSHIFT_ATOO;
+    if (r[0] == 't') return SR_TSHIFT_U;
+    if (r[n - 1] == 'z') return SR_SHIFT_Z;
+    return SR_SHIFT_ATOO;
+}
+
 void RmjDeriveSpecialRules(const CRomaKanaA& rk, int* words) {
     const tag_RomaKanaInfo* info = rk.GetInfo();
     if (info == nullptr || words == nullptr) return;
     for (uint32_t i = 0; i < info->count && i < RK_MAX_ENTRIES; ++i) {
-        if (!RmjEntryHidden(info, static_cast<int>(i))) continue;
-        const tag_RomaKanaPair& p = info->pairs[i];
-        const int n = p.romaLen;
-        const uint16_t* r = &info->chars[p.offset];
-        if (r[1] == RK_DOUBLED_MARKER) continue;  // doubled consonant, no rule
-        if (r[1] == RK_FOLLOWED_MARKER) {
-            if (n >= 3) {
-                if (r[2] == 'b')
-                    words[SR_MB] = 1;
-                else if (r[2] == 'm')
-                    words[SR_MM] = 1;
-                else if (r[2] == 'p')
-                    words[SR_MP] = 1;
-            }
-            continue;
-        }
-        // Shift marker before the last character.
-        if (r[0] == 'y')
-            words[SR_YSHIFT_ATOO] = 1;
-        else if (r[0] == 't')
-            words[SR_TSHIFT_U] = 1;
-        else if (r[n - 1] == 'z')
-            words[SR_SHIFT_Z] = 1;
-        else
-            words[SR_SHIFT_ATOO] = 1;
+        const int word = RmjEntryRule(info, static_cast<int>(i));
+        if (word >= 0) words[word] = 1;
     }
 }
 

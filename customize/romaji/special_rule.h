@@ -40,6 +40,12 @@ int get_current_sty_romaji_special_rule(char* buffer, int size = 7);
 // consonant) and is not listed: its second romaji character is the doubled
 // or the followed marker, or its second-to-last the shift marker.
 int RmjEntryHidden(const tag_RomaKanaInfo* info, int i);
+// What entry i of the table stands for: the word (1-4, 6-8) of the special
+// rule it belongs to, SR_ENTRY_MARKER for another hidden entry (a doubled
+// consonant, a followed marker outside the m rules), SR_ENTRY_LISTED for an
+// ordinary entry or a bad position.
+enum { SR_ENTRY_LISTED = -1, SR_ENTRY_MARKER = -2 };
+int RmjEntryRule(const tag_RomaKanaInfo* info, int i);
 // Sets the words whose entries are in the table; never clears a word.
 void RmjDeriveSpecialRules(const CRomaKanaA& rk, int* words);
 // Adds the entries of words 1-4 and 6-8 that are 1 and removes those that

@@ -84,6 +84,42 @@ TEST_F(RuleTable, DefaultTableHasNoRulesAndHidesItsMarkerEntries) {
     EXPECT_EQ(0, RmjEntryHidden(&table, -1));
 }
 
+TEST_F(RuleTable, EntryRuleNamesTheRuleOfEachMarkerEntry) {
+    int words[SPECIAL_RULE_WORDS] = {0, 1, 1, 1, 1, 0, 1, 1, 1};
+    ASSERT_EQ(0, RmjApplySpecialRules(rk, words));
+    struct {
+        U16 roma;
+        int rule;
+    } const cases[] = {
+        {u"a", SR_ENTRY_LISTED},
+        {u"k\x1f", SR_ENTRY_MARKER},
+        {u"n\x1e", SR_ENTRY_MARKER},
+        {u"m\x1e"
+         u"b",
+         SR_MB},
+        {u"m\x1em", SR_MM},
+        {u"m\x1ep", SR_MP},
+        {u"\x1d"
+         u"a",
+         SR_SHIFT_ATOO},
+        {u"\x1d"
+         u"z",
+         SR_SHIFT_Z},
+        {u"y\x1d"
+         u"e",
+         SR_YSHIFT_ATOO},
+        {u"t\x1d"
+         u"u",
+         SR_TSHIFT_U},
+    };
+    for (const auto& c : cases) {
+        ASSERT_EQ(1, rk.SearchKana(P(c.roma), static_cast<int>(c.roma.size()), 0));
+        EXPECT_EQ(c.rule, RmjEntryRule(&table, rk.GetFoundPosition())) << rk.GetFoundPosition();
+    }
+    EXPECT_EQ(SR_ENTRY_LISTED, RmjEntryRule(&table, -1));
+    EXPECT_EQ(SR_ENTRY_LISTED, RmjEntryRule(&table, rk.GetNumber()));
+}
+
 TEST_F(RuleTable, EachRuleAddsHiddenEntriesAndIsDerivedBack) {
     struct {
         int word;
