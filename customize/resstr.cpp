@@ -1,5 +1,6 @@
 #include "resstr.h"
 
+#include <algorithm>
 #include <cstring>
 
 // Ids ascend; the slots after the last one are zero (id 0, no text).
@@ -686,11 +687,36 @@ const RESSTRING strings[RESSTRING_SLOTS] = {
     {3106, "\nのバージョンが違います"},
 };
 
+namespace {
+
+// The slots that hold a text, ordered by id and, for one id, by slot: built
+// at the first look-up, so a look-up is a binary search, not a scan of every
+// slot (the key and romaji windows look up a text per row).
+struct SlotIndex {
+    const RESSTRING* slot[RESSTRING_SLOTS];
+    int count;
+};
+
+const SlotIndex& slot_index() {
+    static const SlotIndex index = [] {
+        SlotIndex x{};
+        for (const RESSTRING& s : strings)
+            if (s.text) x.slot[x.count++] = &s;
+        std::stable_sort(x.slot, x.slot + x.count,
+                         [](const RESSTRING* a, const RESSTRING* b) { return a->id < b->id; });
+        return x;
+    }();
+    return index;
+}
+
+}  // namespace
+
 const char* ResText(int id) {
-    for (const RESSTRING& s : strings) {
-        if (s.id == id && s.text) return s.text;
-    }
-    return nullptr;
+    const SlotIndex& index = slot_index();
+    const RESSTRING* const* end = index.slot + index.count;
+    const RESSTRING* const* found = std::lower_bound(
+        index.slot, end, id, [](const RESSTRING* s, int value) { return s->id < value; });
+    return found != end && (*found)->id == id ? (*found)->text : nullptr;
 }
 
 const char* ResString(int id) {

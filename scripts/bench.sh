@@ -14,10 +14,10 @@ if [ "${#names[@]}" -eq 0 ]; then
     [ -x "$exe" ] && names+=("$(basename "$exe" | sed 's/^bench_//')")
   done
 fi
-# The start-up benchmark drives X programs: without a display it gets a
-# private Xvfb for the run.
+# The start-up and window benchmarks drive X programs: without a display
+# they get a private Xvfb for the run.
 for n in "${names[@]}"; do
-  if [ "$n" = startup ] && [ -z "${DISPLAY:-}" ]; then
+  if [[ $n =~ ^(startup|keywin|rmjwin)$ ]] && [ -z "${DISPLAY:-}" ]; then
     tezu_root=$root
     # shellcheck source=scripts/xvfb.sh
     . "$root/scripts/xvfb.sh"

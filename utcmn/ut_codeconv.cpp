@@ -21,7 +21,7 @@ struct CodePair {
 };
 
 // Symbols and half-width punctuation to JIS row 0x21.
-const HalfPair bkfk21[] = {
+constexpr HalfPair bkfk21[] = {
     {0x20, 0x21}, {0x21, 0x2A}, {0x22, 0x49}, {0x23, 0x74}, {0x24, 0x70}, {0x25, 0x73},
     {0x26, 0x75}, {0x27, 0x47}, {0x28, 0x4A}, {0x29, 0x4B}, {0x2A, 0x76}, {0x2B, 0x5C},
     {0x2C, 0x24}, {0x2D, 0x5D}, {0x2E, 0x25}, {0x2F, 0x3F}, {0x3A, 0x27}, {0x3B, 0x28},
@@ -32,7 +32,7 @@ const HalfPair bkfk21[] = {
 };
 
 // Half-width kana without mark to the katakana row (0x25) cells.
-const HalfPair bkfk25[] = {
+constexpr HalfPair bkfk25[] = {
     {0xB1, 0x22}, {0xB2, 0x24}, {0xB3, 0x26}, {0xB4, 0x28}, {0xB5, 0x2A},  // a i u e o
     {0xB6, 0x2B}, {0xB7, 0x2D}, {0xB8, 0x2F}, {0xB9, 0x31}, {0xBA, 0x33},  // ka row
     {0xBB, 0x35}, {0xBC, 0x37}, {0xBD, 0x39}, {0xBE, 0x3B}, {0xBF, 0x3D},  // sa row
@@ -51,7 +51,7 @@ const HalfPair bkfk25[] = {
 };
 
 // Kana followed by the voiced mark 0xDE.
-const HalfPair fksde[] = {
+constexpr HalfPair fksde[] = {
     {0xB3, 0x74},                                                          // vu
     {0xB6, 0x2C}, {0xB7, 0x2E}, {0xB8, 0x30}, {0xB9, 0x32}, {0xBA, 0x34},  // ga row
     {0xBB, 0x36}, {0xBC, 0x38}, {0xBD, 0x3A}, {0xBE, 0x3C}, {0xBF, 0x3E},  // za row
@@ -60,7 +60,7 @@ const HalfPair fksde[] = {
 };
 
 // Kana followed by the semi-voiced mark 0xDF.
-const HalfPair fksdf[] = {
+constexpr HalfPair fksdf[] = {
     {0xCA, 0x51}, {0xCB, 0x54}, {0xCC, 0x57}, {0xCD, 0x5A}, {0xCE, 0x5D},  // pa row
 };
 
@@ -83,18 +83,30 @@ const CodePair scnvtbl[] = {
 };
 
 template <size_t N>
-int find_byte(const HalfPair (&tbl)[N], unsigned char byte) {
-    for (size_t i = 0; i < N; i++)
-        if (tbl[i].byte == byte) return tbl[i].cell;
-    return -1;
-}
-
-template <size_t N>
 int find_cell(const HalfPair (&tbl)[N], unsigned char cell) {
     for (size_t i = 0; i < N; i++)
         if (tbl[i].cell == cell) return tbl[i].byte;
     return -1;
 }
+
+// The half-width tables by byte, for kconve: the cell of the first pair with
+// that byte, 0 for none (no cell is 0). kconve runs per character of every
+// converted text, so it indexes these rather than scanning the pairs.
+struct ByteCells {
+    unsigned char cell[256];
+};
+
+template <size_t N>
+constexpr ByteCells by_byte(const HalfPair (&tbl)[N]) {
+    ByteCells x{};
+    for (size_t i = N; i-- > 0;) x.cell[tbl[i].byte] = tbl[i].cell;
+    return x;
+}
+
+constexpr ByteCells bkfk21_cells = by_byte(bkfk21);
+constexpr ByteCells bkfk25_cells = by_byte(bkfk25);
+constexpr ByteCells fksde_cells = by_byte(fksde);
+constexpr ByteCells fksdf_cells = by_byte(fksdf);
 
 // Table steps of kconve on a code in katakana order. Sets *kana when the
 // result lies in the kana row. Returns the JIS code or -1.
@@ -104,19 +116,19 @@ int kconve_tables(unsigned short code, bool* kana) {
     int cell;
     *kana = false;
     if (hi == 0x20) {
-        if ((cell = find_byte(bkfk21, lo)) >= 0) return 0x2100 + cell;
-        if ((cell = find_byte(bkfk25, lo)) >= 0) {
+        if ((cell = bkfk21_cells.cell[lo]) != 0) return 0x2100 + cell;
+        if ((cell = bkfk25_cells.cell[lo]) != 0) {
             *kana = true;
             return 0x2500 + cell;
         }
         if (lo >= 0x30 && lo <= 0x7A) return 0x2300 + lo;  // digits and letters
         return -1;
     }
-    if (hi == 0xDE && (cell = find_byte(fksde, lo)) >= 0) {
+    if (hi == 0xDE && (cell = fksde_cells.cell[lo]) != 0) {
         *kana = true;
         return 0x2500 + cell;
     }
-    if (hi == 0xDF && (cell = find_byte(fksdf, lo)) >= 0) {
+    if (hi == 0xDF && (cell = fksdf_cells.cell[lo]) != 0) {
         *kana = true;
         return 0x2500 + cell;
     }
@@ -190,24 +202,52 @@ unsigned short kconve(unsigned short code) {
     return (unsigned short)jis;
 }
 
+namespace {
+
+// kconve of every byte standing alone (no mark after it) as hkcvt codes it,
+// in katakana order [0] and hiragana order [1]: hkcvt converts texts of any
+// length, so it looks these up rather than searching the tables per byte.
+struct LoneCodes {
+    unsigned short jis[2][256];
+};
+
+const LoneCodes& lone_codes() {
+    static const LoneCodes codes = [] {
+        LoneCodes x{};
+        for (int order = 0; order < 2; order++) {
+            for (int c = 0; c < 256; c++) {
+                unsigned short code = (unsigned short)((c << 8) | 0x20);
+                if (order == 0) code = chg_hi_low(code);
+                x.jis[order][c] = kconve(code);
+            }
+        }
+        return x;
+    }();
+    return codes;
+}
+
+}  // namespace
+
 int hkcvt(int mode, const char* src, int len, char* dst) {
     if (src == nullptr || dst == nullptr) return 0;
     const unsigned char* s = reinterpret_cast<const unsigned char*>(src);
+    const unsigned short* lone = lone_codes().jis[mode == 0 ? 0 : 1];
     int out = 0;
     int i = 0;
     while (i < len && s[i] != 0) {
         unsigned char c = s[i];
         unsigned char n = (i + 1 < len) ? s[i + 1] : 0;
-        unsigned short code;
+        unsigned short jis;
         if (chkdaku2(mode, c, n)) {
-            code = (unsigned short)((c << 8) | n);
+            unsigned short code = (unsigned short)((c << 8) | n);
+            if (mode == 0) code = chg_hi_low(code);
+            jis = kconve(code);
             i += 2;
         } else {
-            code = (unsigned short)((c << 8) | 0x20);
+            jis = lone[c];
             i += 1;
         }
-        if (mode == 0) code = chg_hi_low(code);
-        unsigned short euc = jiseuc2(kconve(code));
+        unsigned short euc = jiseuc2(jis);
         dst[out++] = (char)(euc >> 8);
         dst[out++] = (char)(euc & 0xFF);
     }

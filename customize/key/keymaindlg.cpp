@@ -319,7 +319,7 @@ void forget_widgets() {
 
 }  // namespace
 
-int CKeyMainDlg_CKeyMainDlg() {
+int CKeyMainDlg_Open() {
     if (main_open) return 0;
     dlg = TezuDlg{};
     build();
@@ -334,10 +334,30 @@ int CKeyMainDlg_CKeyMainDlg() {
         bool in = sty_nowstyle_idx >= 0 && sty_nowstyle_idx < sty_sname_ct;
         SetDlgItemTextl(IDC_STATIC_STYLE, in ? sty_sname[sty_nowstyle_idx] : sty_sname_key_save);
     }
-    ka()->Init(&fkeyindex, fkeyassigndata);
-    rebuild();
+    CKeyMainDlg_Load();
     show_view_texts();
     main_open = true;
+    return 1;
+}
+
+void CKeyMainDlg_Load() {
+    ka()->Init(&fkeyindex, fkeyassigndata);
+    rebuild();
+}
+
+void CKeyMainDlg_Refresh(int row) {
+    refresh_after_edit(row);
+}
+
+void CKeyMainDlg_Close() {
+    if (!main_open) return;
+    TezuDlgEnd(&dlg, 0);
+    main_open = false;
+    forget_widgets();
+}
+
+int CKeyMainDlg_CKeyMainDlg() {
+    if (!CKeyMainDlg_Open()) return 0;
     int result = TezuDlgRun(&dlg);
     main_open = false;
     forget_widgets();

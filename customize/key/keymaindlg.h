@@ -34,6 +34,18 @@ extern CKeyAssign CKeyMainDlg_keyAssign;
 // 1 after 了解 (the working key table holds the edits), 0 after 取消し.
 int CKeyMainDlg_CKeyMainDlg();
 
+// The steps of CKeyMainDlg_CKeyMainDlg without its loop, for the benchmarks.
+// Open builds the window hidden, loads the working key table and fills the
+// list (0 when it is open already); Load is its part after the widgets: Init
+// from the working key table, the rows and lines of the current view, the
+// list filled; Refresh fills the list again after an edit of
+// CKeyMainDlg_keyAssign and selects row as after a change; Close destroys the
+// window as 取消し does.
+int CKeyMainDlg_Open();
+void CKeyMainDlg_Load();
+void CKeyMainDlg_Refresh(int row);
+void CKeyMainDlg_Close();
+
 void CKeyMainDlg_OnBtnChange();
 void CKeyMainDlg_OnBtnDelete();
 void CKeyMainDlg_OnBtnSearch();

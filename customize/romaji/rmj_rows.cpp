@@ -13,22 +13,17 @@ int CharBytes(const unsigned char* s) {
     return RmjCharBytes(reinterpret_cast<const char*>(s));
 }
 
-// Display columns of a text: one per byte except 0x8E.
-int Columns(const char* text) {
-    int cols = 0;
-    for (const unsigned char* s = reinterpret_cast<const unsigned char*>(text); *s; ++s)
-        if (*s != 0x8E) ++cols;
-    return cols;
-}
-
-// Appends text to dst at *len: padded with spaces to cols columns, or, when it
-// is wider than cols, its first keep bytes (whole characters) and "... ".
+// Appends text to dst at *len: padded with spaces to cols columns (one per
+// byte except 0x8E), or, when it is wider than cols, its first keep bytes
+// (whole characters) and "... ". Every row of the list gets its line: the
+// bytes are copied and the padding set as blocks.
 void AppendColumn(char* dst, int size, int* len, const char* text, int cols, int keep) {
-    const int width = Columns(text);
-    int take = static_cast<int>(std::strlen(text));
+    const unsigned char* s = reinterpret_cast<const unsigned char*>(text);
+    int width = 0;
+    int take = 0;
+    for (; s[take] != 0; ++take) width += s[take] != 0x8E;
     bool cut = false;
     if (width > cols) {
-        const unsigned char* s = reinterpret_cast<const unsigned char*>(text);
         take = 0;
         while (s[take] != 0) {
             const int n = CharBytes(s + take);
@@ -37,11 +32,20 @@ void AppendColumn(char* dst, int size, int* len, const char* text, int cols, int
         }
         cut = true;
     }
-    for (int i = 0; i < take && *len < size - 1; ++i) dst[(*len)++] = text[i];
+    const int room = size - 1 - *len;
+    const int copied = take < room ? take : room;
+    if (copied > 0) {
+        std::memcpy(dst + *len, text, static_cast<size_t>(copied));
+        *len += copied;
+    }
     if (cut) {
         for (const char* p = "... "; *p && *len < size - 1; ++p) dst[(*len)++] = *p;
     } else {
-        for (int c = width; c < cols && *len < size - 1; ++c) dst[(*len)++] = ' ';
+        const int pad = cols - width < size - 1 - *len ? cols - width : size - 1 - *len;
+        if (pad > 0) {
+            std::memset(dst + *len, ' ', static_cast<size_t>(pad));
+            *len += pad;
+        }
     }
     dst[*len] = '\0';
 }

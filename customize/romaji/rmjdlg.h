@@ -26,6 +26,16 @@ enum {
 // The window ("ローマ字カスタマイズ..." of the style list window): 1 after
 // 了解, 0 after 取消し.
 int CRmjMainDlg_CRmjMainDlg();
+// The steps of CRmjMainDlg_CRmjMainDlg without its loop, for the benchmarks.
+// Open builds the window hidden, opens the working table and fills the list
+// (0 when it is open already); Load is its part after the widgets: the table
+// copied from the saved one, the rows built, the matrix filled; Refill shows
+// the rows again after an edit of the table (as after the add dialog); Close
+// destroys the window as 取消し does.
+int CRmjMainDlg_Open();
+void CRmjMainDlg_Load();
+void CRmjMainDlg_Refill();
+void CRmjMainDlg_Close();
 void CRmjMainDlg_OnBtnAdd();
 void CRmjMainDlg_OnBtnChange();
 void CRmjMainDlg_OnBtnDelete();

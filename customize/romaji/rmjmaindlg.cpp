@@ -187,7 +187,7 @@ void forget_widgets() {
 
 }  // namespace
 
-int CRmjMainDlg_CRmjMainDlg() {
+int CRmjMainDlg_Open() {
     if (main_open) return 0;
     dlg = TezuDlg{};
     build();
@@ -199,9 +199,31 @@ int CRmjMainDlg_CRmjMainDlg() {
         const bool in = sty_nowstyle_idx >= 0 && sty_nowstyle_idx < sty_sname_ct;
         SetDlgItemTextl(IDC_STATIC_STYLE, in ? sty_sname[sty_nowstyle_idx] : sty_sname_rmj_save);
     }
+    CRmjMainDlg_Load();
+    main_open = true;
+    return 1;
+}
+
+void CRmjMainDlg_Load() {
     RmjMainOpen(fl_nonlist);
     fill();
-    main_open = true;
+}
+
+void CRmjMainDlg_Refill() {
+    refill();
+}
+
+void CRmjMainDlg_Close() {
+    if (!main_open) return;
+    TezuDlgEnd(&dlg, 0);
+    main_open = false;
+    forget_widgets();
+    RmjMainCancel();
+    restore_style();
+}
+
+int CRmjMainDlg_CRmjMainDlg() {
+    if (!CRmjMainDlg_Open()) return 0;
     const int result = TezuDlgRun(&dlg);
     main_open = false;
     forget_widgets();
