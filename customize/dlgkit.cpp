@@ -115,10 +115,23 @@ Widget first_input(Widget w) {
     return nullptr;
 }
 
-// Each time the shell is mapped the focus goes to its first control.
+// A main window's first control and whether it is owed the focus.
+struct FirstFocus {
+    Widget first;
+    bool owed;
+};
+
+// Each time the shell is mapped the focus goes to its first control, when
+// the shell first receives the keyboard: the move stays out of the work that
+// shows the window and fills it.
 void focus_on_map(Widget, XtPointer client, XEvent* event, Boolean*) {
-    if (event->type != MapNotify) return;
-    XmProcessTraversal(static_cast<Widget>(client), XmTRAVERSE_CURRENT);
+    FirstFocus* f = static_cast<FirstFocus*>(client);
+    if (event->type == MapNotify) {
+        f->owed = true;
+    } else if (event->type == FocusIn && f->owed) {
+        f->owed = false;
+        XmProcessTraversal(f->first, XmTRAVERSE_CURRENT);
+    }
 }
 
 void dlg_mapped(Widget, XtPointer client, XEvent* event, Boolean*) {
@@ -416,7 +429,8 @@ void TezuDlgKeys(Widget board, Widget default_button, Widget cancel_button, Widg
     }
     delete[] sizes;
     if (shell != nullptr && first != nullptr)
-        XtAddEventHandler(shell, StructureNotifyMask, False, focus_on_map, first);
+        XtAddEventHandler(shell, StructureNotifyMask | FocusChangeMask, False, focus_on_map,
+                          new FirstFocus{first, false});
 }
 
 Widget TezuDlgLabel(Widget board, const char* name, const char* text, int x, int y) {
