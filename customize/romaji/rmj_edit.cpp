@@ -6,6 +6,8 @@
 
 #include "resstr.h"
 #include "romaji_store.h"
+#include "style_catalog.h"
+#include "ut_strlib.h"
 #include "ut_codeconv.h"
 
 char romastring[RMJ_ROMA_FIELD];
@@ -289,7 +291,38 @@ int RmjRemoveQuestion(const RmjRow& row, char* text, int size) {
 
 // ---- The main window ----
 
+namespace {
+
+// The style the window was opened on, as the editors' copies and the romaji
+// store name it: Cancel puts them back.
+struct HeldStyle {
+    char name[STY_NAME_SIZE];
+    char file[STY_PATH_SIZE];
+    char style_name[STY_NAME_SIZE];
+    char loaded_name[RMJ_STY_NAME_BUF];
+    char loaded_path[RMJ_STY_PATH_BUF];
+} s_held;
+
+void HoldStyle() {
+    aut_strlcpy(s_held.name, sty_sname_rmj_save, sizeof s_held.name);
+    aut_strlcpy(s_held.file, sty_sfname_rmj_save, sizeof s_held.file);
+    aut_strlcpy(s_held.style_name, style_name, sizeof s_held.style_name);
+    aut_strlcpy(s_held.loaded_name, rmj_sty_name, sizeof s_held.loaded_name);
+    aut_strlcpy(s_held.loaded_path, rmj_sty_path, sizeof s_held.loaded_path);
+}
+
+void RestoreStyle() {
+    aut_strlcpy(sty_sname_rmj_save, s_held.name, sizeof sty_sname_rmj_save);
+    aut_strlcpy(sty_sfname_rmj_save, s_held.file, sizeof sty_sfname_rmj_save);
+    aut_strlcpy(style_name, s_held.style_name, sizeof style_name);
+    aut_strlcpy(rmj_sty_name, s_held.loaded_name, sizeof rmj_sty_name);
+    aut_strlcpy(rmj_sty_path, s_held.loaded_path, sizeof rmj_sty_path);
+}
+
+}  // namespace
+
 void RmjMainOpen(int nonlist) {
+    HoldStyle();
     std::memcpy(s_openWords, special_rule_item, sizeof(s_openWords));
     RmjTableCopy(&RKINFO, &RKINFO_SAVE);
     if (nonlist) RKINFO.flags |= RK_FLAG_FILL_DEFAULT;
@@ -327,6 +360,7 @@ int RmjMainOk(int (*endCheck)()) {
 void RmjMainCancel() {
     std::memcpy(special_rule_item, s_openWords, sizeof(s_openWords));
     RmjTableCopy(&RKINFO, &RKINFO_SAVE);
+    RestoreStyle();
 }
 
 int RmjMainAdd(const char* romaText, const char* kanaText) {

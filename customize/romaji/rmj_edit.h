@@ -113,7 +113,8 @@ int RmjRemoveQuestion(const RmjRow& row, char* text, int size);
 // Opening: RKINFO = RKINFO_SAVE (with the fill-default flag when the
 // catalogue is empty), the engine attached, special-rule words 1-13 cleared
 // and derived from the table, the rows built, no row selected. The words as
-// they then are become what Cancel restores.
+// they then are, and the style as the editors' copies and the romaji store
+// name it, become what Cancel restores.
 void RmjMainOpen(int nonlist);
 // Rebuilds the rows (deriving words) and keeps the selected row inside them.
 void RmjMainRefill();
@@ -126,7 +127,8 @@ void RmjMainCommit();
 // special-rule words are put back before they are committed. Returns 1
 // when committed.
 int RmjMainOk(int (*endCheck)());
-// Cancel: the special-rule words as at opening, RKINFO = RKINFO_SAVE.
+// Cancel: the special-rule words and the style's names as at opening,
+// RKINFO = RKINFO_SAVE.
 void RmjMainCancel();
 
 // The add dialog's OK with the two field texts: 0 when the entry was added.

@@ -49,13 +49,6 @@ TezuDlg dlg;
 bool main_open = false;
 const char* cells[2 * RK_MAX_ENTRIES];
 
-// The romaji editor's style as it was at opening, for 取消し.
-char held_name[STY_NAME_SIZE];
-char held_file[STY_PATH_SIZE];
-char held_style_name[STY_NAME_SIZE];
-char held_loaded_name[RMJ_STY_NAME_BUF];
-char held_loaded_path[RMJ_STY_PATH_BUF];
-
 bool up() {
     return main_open && dlg.board != nullptr && dlg.result == 100;
 }
@@ -123,22 +116,6 @@ Widget side_button(Widget board, const char* name, const char* text, int x, int 
                          reinterpret_cast<XtPointer>(handler));
 }
 
-void remember_style() {
-    aut_strlcpy(held_name, sty_sname_rmj_save, sizeof held_name);
-    aut_strlcpy(held_file, sty_sfname_rmj_save, sizeof held_file);
-    aut_strlcpy(held_style_name, style_name, sizeof held_style_name);
-    aut_strlcpy(held_loaded_name, rmj_sty_name, sizeof held_loaded_name);
-    aut_strlcpy(held_loaded_path, rmj_sty_path, sizeof held_loaded_path);
-}
-
-void restore_style() {
-    aut_strlcpy(sty_sname_rmj_save, held_name, sizeof sty_sname_rmj_save);
-    aut_strlcpy(sty_sfname_rmj_save, held_file, sizeof sty_sfname_rmj_save);
-    aut_strlcpy(style_name, held_style_name, sizeof style_name);
-    aut_strlcpy(rmj_sty_name, held_loaded_name, sizeof rmj_sty_name);
-    aut_strlcpy(rmj_sty_path, held_loaded_path, sizeof rmj_sty_path);
-}
-
 void build() {
     Widget parent = ID_STYLE_DLG != nullptr ? ID_STYLE_DLG : first_window;
     TezuDlgCreate(&dlg, parent, "IDD_RMJ_MAIN", "TEZU12ローマ字カスタマイズ", WIDTH, HEIGHT,
@@ -191,7 +168,6 @@ int CRmjMainDlg_Open() {
     if (main_open) return 0;
     dlg = TezuDlg{};
     build();
-    remember_style();
     // The style: the current one, or the factory settings with no list.
     if (fl_nonlist) {
         SetDlgItemTextl(IDC_STATIC_STYLE, ResString(IDS_FACTORY_SETTING));
@@ -219,7 +195,6 @@ void CRmjMainDlg_Close() {
     main_open = false;
     forget_widgets();
     RmjMainCancel();
-    restore_style();
 }
 
 int CRmjMainDlg_CRmjMainDlg() {
@@ -229,7 +204,6 @@ int CRmjMainDlg_CRmjMainDlg() {
     forget_widgets();
     if (result != 1) {
         RmjMainCancel();
-        restore_style();
         return 0;
     }
     return 1;

@@ -357,6 +357,15 @@ class Session:
     def wait_window(self):
         return self.wait(self.main, "the style list window to be shown")
 
+    def close_window(self, button):
+        """Presses OK or Cancel of the style list window; returns what the
+        customizer sent from then on, once the window is hidden."""
+        since = len(self.log())
+        self.click(self.main(), MAIN[button])
+        self.wait_hidden()
+        self.wait_msg("done after the close notification", since, "out", "done")
+        return self.requests(since)
+
     def wait_hidden(self):
         self.wait(lambda: self.main() is None, "the style list window to be hidden")
 

@@ -61,15 +61,6 @@ def change_first_slot(s, shots=False):
     return k
 
 
-def close_style_window(s):
-    """OK of the style list window; returns what the customizer sent."""
-    since = len(s.log())
-    s.click(s.main(), MAIN["ok"])
-    s.wait_hidden()
-    s.wait_msg("done after OK", since, "out", "done")
-    return s.requests(since)
-
-
 def case_key_change_ok(s):
     s.start()
     before = s.snapshot()
@@ -81,7 +72,7 @@ def case_key_change_ok(s):
     key_in(s, q, "Return")  # 上書き保存
     s.dialog_gone(KEY_DLG, "the key window to close")
 
-    sent = close_style_window(s)
+    sent = s.close_window("ok")
     writes = [m for m in sent if m["ints"][:2] == [WRITE, 1]]
     check(len(writes) == 1, "OK sent %s" % [m["ints"] for m in sent])
     path, section, key, table = writes[0]["strings"][:4]
@@ -100,7 +91,7 @@ def case_key_cancel(s):
     k = change_first_slot(s)
     s.click(k, KEYMAIN["cancel"])
     s.dialog_gone(KEY_DLG, "the key window to close")
-    sent = close_style_window(s)
+    sent = s.close_window("ok")
     check(not any(m["ints"][:2] == [WRITE, 1] for m in sent),
           "取消し in the key window still wrote the key table: %s" % [m["ints"] for m in sent])
     check(s.snapshot() == before, "a file changed after 取消し in the key window")
@@ -118,7 +109,7 @@ def case_key_shipped_decline(s):
     s.shot("key-window-after-decline", k)
     s.click(k, KEYMAIN["cancel"])
     s.dialog_gone(KEY_DLG, "the key window to close")
-    sent = close_style_window(s)
+    sent = s.close_window("ok")
     check(not any(m["ints"][:2] == [WRITE, 1] for m in sent),
           "a declined question still wrote the key table")
     check(s.snapshot() == before, "a file changed after the declined question")

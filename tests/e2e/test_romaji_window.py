@@ -47,15 +47,6 @@ def open_romaji(s, shot=None):
     return w
 
 
-def close_style_window(s):
-    """OK of the style list window; returns what the customizer sent."""
-    since = len(s.log())
-    s.click(s.main(), MAIN["ok"])
-    s.wait_hidden()
-    s.wait_msg("done after OK", since, "out", "done")
-    return s.requests(since)
-
-
 def romaji_writes(sent):
     return [m for m in sent if m["ints"][:2] == [WRITE, 2]]
 
@@ -96,7 +87,7 @@ def case_romaji_add_ok(s):
     s.shot("romaji-after-add", w)
     commit_shipped(s, w, shots=True)
 
-    sent = close_style_window(s)
+    sent = s.close_window("ok")
     writes = romaji_writes(sent)
     check(len(writes) == 1, "OK sent %s" % [m["ints"] for m in sent])
     path, section, key, table, shift_key, shift = writes[0]["strings"][:6]
@@ -129,7 +120,7 @@ def case_romaji_shift_rule(s):
     s.dialog_gone(RULE_DLG, "the special-rule dialog to close")
     commit_shipped(s, w)
 
-    sent = close_style_window(s)
+    sent = s.close_window("ok")
     writes = romaji_writes(sent)
     check(len(writes) == 1, "OK sent %s" % [m["ints"] for m in sent])
     path, shift = writes[0]["strings"][0], writes[0]["strings"][5]
@@ -175,7 +166,7 @@ def case_romaji_cancel(s):
     s.shot("romaji-after-remove", w)
     s.click(w, RMJ["cancel"])
     s.dialog_gone(RMJ_DLG, "the romaji window to close")
-    sent = close_style_window(s)
+    sent = s.close_window("ok")
     check(not romaji_writes(sent),
           "取消し in the romaji window still wrote the table: %s" % [m["ints"] for m in sent])
     check(s.snapshot() == before, "a file changed after 取消し in the romaji window")

@@ -30,16 +30,6 @@ def check_marker(s, row, count):
     check(marked == [row], "current style marker on rows %s, expected on row %d" % (marked, row))
 
 
-def close_with(s, button):
-    """Presses OK or Cancel of the style list window; returns what the
-    customizer sent from then on, once the window is hidden."""
-    since = len(s.log())
-    s.click(s.main(), MAIN[button])
-    s.wait_hidden()
-    s.wait_msg("done after the close notification", since, "out", "done")
-    return s.requests(since)
-
-
 def ints_of(msgs):
     return [m["ints"] for m in msgs]
 
@@ -111,7 +101,7 @@ def case_ok_after_change(s):
     s.click(s.main(), s.row(MAIN_ROW0, 1), count=2)
     table_request(s, since, chosen)
     s.shot("chosen")
-    sent = close_with(s, "ok")
+    sent = s.close_window("ok")
 
     conf = s.path(SETTINGS)
     expected = [([WRITE, 31], conf), ([WRITE, 0], conf), ([WRITE, 1], chosen),
@@ -168,7 +158,7 @@ def case_ok_keeps_unread_tables(s):
     since = len(s.log())
     s.click(s.main(), s.row(MAIN_ROW0, 1), count=2)
     table_request(s, since, chosen)
-    sent = close_with(s, "ok")
+    sent = s.close_window("ok")
 
     conf = s.path(SETTINGS)
     expected = [([WRITE, 31], conf), ([WRITE, 0], conf), ([CLOSE], None)]
@@ -184,7 +174,7 @@ def case_ok_keeps_unread_tables(s):
 def case_ok_unchanged(s):
     s.start()
     before = s.snapshot()
-    sent = close_with(s, "ok")
+    sent = s.close_window("ok")
     check(ints_of(sent) == [[CLOSE]], "OK without a change sent %s" % ints_of(sent))
     check(s.snapshot() == before, "OK without a change altered files")
 
@@ -196,7 +186,7 @@ def case_cancel_after_change(s):
     since = len(s.log())
     s.click(s.main(), s.row(MAIN_ROW0, 2), count=2)
     table_request(s, since, styles[2][1])
-    sent = close_with(s, "cancel")
+    sent = s.close_window("cancel")
     check(ints_of(sent) == [[CLOSE]], "Cancel sent %s" % ints_of(sent))
     s.settle(0)
     check(s.snapshot() == before, "Cancel altered files")
@@ -255,7 +245,7 @@ def case_outside_path(s):
 
     # OK writes the settings file only: the tables of the current style were
     # never read, so nothing is written to the file outside.
-    sent = close_with(s, "ok")
+    sent = s.close_window("ok")
     check(all(not m["strings"] or m["strings"][0] != s.outside[1] for m in sent),
           "a write for the file outside was sent: %s" % ints_of(sent))
     with open(s.outside[0], "rb") as f:

@@ -16,6 +16,7 @@
 #include <Xm/List.h>
 #include <Xm/MessageB.h>
 #include <Xm/PushB.h>
+#include <Xm/TextF.h>
 #include <Xm/Xm.h>
 
 #include <clocale>
@@ -176,6 +177,46 @@ inline std::string ui_shown(const std::string& own) {
     std::string shown;
     TezuTextToWidget(own.c_str(), &shown);
     return shown;
+}
+
+// Text of a compound string (as the program's EUC-JP) with its line
+// separators as "\n".
+inline std::string ui_xmstring_text(XmString s) {
+    if (s == nullptr) return "";
+    XmString sep = XmStringSeparatorCreate();
+    Arg args[3];
+    int n = 0;
+    XtSetArg(args[n], XmNincludeStatus, XmINSERT);
+    n++;
+    XtSetArg(args[n], XmNsubstitute, sep);
+    n++;
+    XtSetArg(args[n], XmNpattern, const_cast<char*>("\n"));
+    n++;
+    XmParseMapping newline = XmParseMappingCreate(args, n);
+    char* text = static_cast<char*>(
+        XmStringUnparse(s, nullptr, XmCHARSET_TEXT, XmCHARSET_TEXT, &newline, 1, XmOUTPUT_ALL));
+    std::string t = ui_own(text ? text : "");
+    XtFree(text);
+    XmParseMappingFree(newline);
+    XmStringFree(sep);
+    return t;
+}
+
+// A compound-string resource of w (its label by default) as text.
+inline std::string ui_label(Widget w, const char* resource = XmNlabelString) {
+    XmString s = nullptr;
+    XtVaGetValues(w, resource, &s, nullptr);
+    std::string t = ui_xmstring_text(s);
+    XmStringFree(s);
+    return t;
+}
+
+// Text of a text field.
+inline std::string ui_field_text(Widget w) {
+    char* t = XmTextFieldGetString(w);
+    std::string s = ui_own(t ? t : "");
+    XtFree(t);
+    return s;
 }
 
 // Text of item pos (1-based) of a list.

@@ -31,43 +31,6 @@ Widget rmj(const char* name) {
     return find(std::string("*IDD_RMJ_MAIN*") + name);
 }
 
-// Text of a compound string with its line separators as "\n".
-std::string xmstring_text(XmString s) {
-    if (s == nullptr) return "";
-    XmString sep = XmStringSeparatorCreate();
-    Arg args[3];
-    int n = 0;
-    XtSetArg(args[n], XmNincludeStatus, XmINSERT);
-    n++;
-    XtSetArg(args[n], XmNsubstitute, sep);
-    n++;
-    XtSetArg(args[n], XmNpattern, const_cast<char*>("\n"));
-    n++;
-    XmParseMapping newline = XmParseMappingCreate(args, n);
-    char* text = static_cast<char*>(
-        XmStringUnparse(s, nullptr, XmCHARSET_TEXT, XmCHARSET_TEXT, &newline, 1, XmOUTPUT_ALL));
-    std::string t = ui_own(text ? text : "");
-    XtFree(text);
-    XmParseMappingFree(newline);
-    XmStringFree(sep);
-    return t;
-}
-
-std::string label(Widget w, const char* resource = XmNlabelString) {
-    XmString s = nullptr;
-    XtVaGetValues(w, resource, &s, nullptr);
-    std::string t = xmstring_text(s);
-    XmStringFree(s);
-    return t;
-}
-
-std::string field_text(Widget w) {
-    char* t = XmTextFieldGetString(w);
-    std::string s = ui_own(t ? t : "");
-    XtFree(t);
-    return s;
-}
-
 bool up(Widget w) {
     return w != nullptr && XtIsRealized(w) && XtIsManaged(w);
 }
@@ -110,8 +73,8 @@ bool answer_box(Box* seen, unsigned char button = XmDIALOG_OK_BUTTON) {
     Widget b = ui_box_button(first_window, "warning", button);
     if (b == nullptr) return false;
     Widget box = XtParent(b);
-    seen->title = label(box, XmNdialogTitle);
-    seen->text = label(box, XmNmessageString);
+    seen->title = ui_label(box, XmNdialogTitle);
+    seen->text = ui_label(box, XmNmessageString);
     ui_press(b);
     return true;
 }
@@ -204,8 +167,8 @@ protected:
                 Widget r = find(board + "*IDC_EDIT_ROMA");
                 seen->still_open = up(r);
                 if (seen->still_open) {
-                    seen->roma = field_text(r);
-                    seen->kana = field_text(find(board + "*IDC_EDIT_KANA"));
+                    seen->roma = ui_field_text(r);
+                    seen->kana = ui_field_text(find(board + "*IDC_EDIT_KANA"));
                     ui_press(find(board + "*IDCANCEL"));
                 }
                 return true;
@@ -229,8 +192,8 @@ TEST_F(RomajiWindow, ControlsListAndSelection) {
             Widget board = rmj("IDC_MATRIX_RMJ");
             while (board != nullptr && strcmp(XtName(board), "IDD_RMJ_MAIN") != 0)
                 board = XtParent(board);
-            title = label(board, XmNdialogTitle);
-            style = label(rmj("IDC_STATIC_STYLE"));
+            title = ui_label(board, XmNdialogTitle);
+            style = ui_label(rmj("IDC_STATIC_STYLE"));
             Widget m = rmj("IDC_MATRIX_RMJ");
             titles[0] = ui_own(XbaeMatrixGetColumnLabel(m, 0));
             titles[1] = ui_own(XbaeMatrixGetColumnLabel(m, 1));
@@ -243,10 +206,10 @@ TEST_F(RomajiWindow, ControlsListAndSelection) {
             for (const char* b :
                  {"IDC_BUTTON_SPECIAL", "IDC_BUTTON_NEXT", "IDC_BUTTON_CHANGE", "IDC_BUTTON_ADD",
                   "IDC_BUTTON_DELETE", "IDOK", "IDCANCEL", "IDHELP"})
-                buttons += label(rmj(b)) + "|";
-            buttons += label(rmj("IDC_STATIC_STYLELABEL")) + "|" +
-                       label(rmj("IDC_FRAME_LIST.title")) + "|" +
-                       label(rmj("IDC_FRAME_SEARCH.title"));
+                buttons += ui_label(rmj(b)) + "|";
+            buttons += ui_label(rmj("IDC_STATIC_STYLELABEL")) + "|" +
+                       ui_label(rmj("IDC_FRAME_LIST.title")) + "|" +
+                       ui_label(rmj("IDC_FRAME_SEARCH.title"));
             change_on = XtIsSensitive(rmj("IDC_BUTTON_CHANGE"));
             EXPECT_EQ(selected_row(), -1);
             pick(7, 1);
@@ -298,7 +261,7 @@ TEST_F(RomajiWindow, EmptyTableAndEmptyCatalogue) {
     std::string style;
     run({step([&] {
              count = rows();
-             style = label(rmj("IDC_STATIC_STYLE"));
+             style = ui_label(rmj("IDC_STATIC_STYLE"));
          }),
          press("IDCANCEL")});
     EXPECT_EQ(count, 224);
@@ -395,9 +358,9 @@ TEST_F(RomajiWindow, ChangeDialogShowsTheEntry) {
          [&] {
              Widget r = find("*IDD_RMJ_CHANGE*IDC_EDIT_ROMA");
              if (!up(r)) return false;
-             roma = field_text(r);
-             kana = field_text(find("*IDD_RMJ_CHANGE*IDC_EDIT_KANA"));
-             title = label(find("*IDD_RMJ_CHANGE"), XmNdialogTitle);
+             roma = ui_field_text(r);
+             kana = ui_field_text(find("*IDD_RMJ_CHANGE*IDC_EDIT_KANA"));
+             title = ui_label(find("*IDD_RMJ_CHANGE"), XmNdialogTitle);
              ui_press(find("*IDD_RMJ_CHANGE*IDCANCEL"));
              return true;
          },
@@ -452,12 +415,12 @@ TEST_F(RomajiWindow, SpecialRules) {
         [&] {
             Widget b = box("IDC_CHECK_SHIFTATOZ");
             if (!up(b)) return false;
-            title = label(find("*IDD_SPECIAL_RULE"), XmNdialogTitle);
+            title = ui_label(find("*IDD_SPECIAL_RULE"), XmNdialogTitle);
             help = box("IDHELP") != nullptr;
-            for (const char* n : shift) texts += label(box(n)) + "|";
+            for (const char* n : shift) texts += ui_label(box(n)) + "|";
             for (const char* n : {"IDC_CHECK_MB", "IDC_CHECK_MM", "IDC_CHECK_MP", "IDC_STATIC_N",
                                   "IDC_FRAME_SHIFT.title", "IDC_FRAME_HEPBURN.title"})
-                texts += label(box(n)) + "|";
+                texts += ui_label(box(n)) + "|";
             CheckDlgButton(box("IDC_CHECK_SHIFTATOO"), 1);
             CheckDlgButton(box("IDC_CHECK_MB"), 1);
             for (int i = 0; i < 5; i++) before[i] = XtIsSensitive(box(shift[i]));

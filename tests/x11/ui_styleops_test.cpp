@@ -30,43 +30,6 @@ Widget find(const char* path) {
     return XtNameToWidget(first_window, path);
 }
 
-// Text of a compound string with its line separators as "\n".
-std::string xmstring_text(XmString s) {
-    if (s == nullptr) return "";
-    XmString sep = XmStringSeparatorCreate();
-    Arg args[3];
-    int n = 0;
-    XtSetArg(args[n], XmNincludeStatus, XmINSERT);
-    n++;
-    XtSetArg(args[n], XmNsubstitute, sep);
-    n++;
-    XtSetArg(args[n], XmNpattern, const_cast<char*>("\n"));
-    n++;
-    XmParseMapping newline = XmParseMappingCreate(args, n);
-    char* text = static_cast<char*>(
-        XmStringUnparse(s, nullptr, XmCHARSET_TEXT, XmCHARSET_TEXT, &newline, 1, XmOUTPUT_ALL));
-    std::string t = ui_own(text ? text : "");
-    XtFree(text);
-    XmParseMappingFree(newline);
-    XmStringFree(sep);
-    return t;
-}
-
-std::string label(Widget w, const char* resource = XmNlabelString) {
-    XmString s = nullptr;
-    XtVaGetValues(w, resource, &s, nullptr);
-    std::string t = xmstring_text(s);
-    XmStringFree(s);
-    return t;
-}
-
-std::string field_text(Widget w) {
-    char* t = XmTextFieldGetString(w);
-    std::string s = ui_own(t ? t : "");
-    XtFree(t);
-    return s;
-}
-
 bool editable(Widget w) {
     Boolean e = False;
     XtVaGetValues(w, XmNeditable, &e, nullptr);
@@ -106,8 +69,8 @@ std::function<bool()> answer_box(Widget* parent, Box* seen,
         Widget b = ui_box_button(*parent, "warning", button);
         if (b == nullptr) return false;
         Widget box = XtParent(b);
-        seen->title = label(box, XmNdialogTitle);
-        seen->text = label(box, XmNmessageString);
+        seen->title = ui_label(box, XmNdialogTitle);
+        seen->text = ui_label(box, XmNmessageString);
         ui_press(b);
         return true;
     };
@@ -192,7 +155,7 @@ TEST_F(StyleOpsUi, AddDialogControlsAndTheirSwitch) {
         Widget board = add_board();
         if (board == nullptr || !XtIsRealized(board)) return false;
         s.up = true;
-        s.labels.push_back({label(board, XmNdialogTitle), "スタイルの追加"});
+        s.labels.push_back({ui_label(board, XmNdialogTitle), "スタイルの追加"});
         const char* names[][2] = {
             {"IDC_RADIO_NEW", "新規作成し追加"},
             {"IDC_RADIO_EXIST", "既存スタイルファイルの追加"},
@@ -209,10 +172,10 @@ TEST_F(StyleOpsUi, AddDialogControlsAndTheirSwitch) {
         };
         for (auto& n : names) {
             Widget w = add(n[0]);
-            s.labels.push_back({w ? label(w) : "<missing " + std::string(n[0]) + ">", n[1]});
+            s.labels.push_back({w ? ui_label(w) : "<missing " + std::string(n[0]) + ">", n[1]});
         }
-        s.name = field_text(add("IDC_EDIT_STYLENAME"));
-        s.file = field_text(add("IDC_EDIT_STYLEFILE"));
+        s.name = ui_field_text(add("IDC_EDIT_STYLENAME"));
+        s.file = ui_field_text(add("IDC_EDIT_STYLEFILE"));
         s.file_editable = editable(add("IDC_EDIT_STYLEFILE"));
         s.is_new = XmToggleButtonGetState(add("IDC_RADIO_NEW"));
         s.is_exist = XmToggleButtonGetState(add("IDC_RADIO_EXIST"));
@@ -222,17 +185,17 @@ TEST_F(StyleOpsUi, AddDialogControlsAndTheirSwitch) {
         XtVaGetValues(add("IDC_COMBO_RMJ"), XmNselectedPosition, &s.rmj_pos, nullptr);
         XmStringTable items = nullptr;
         XtVaGetValues(key, XmNitems, &items, nullptr);
-        s.key_item = items ? xmstring_text(items[s.key_count - 1]) : "";
+        s.key_item = items ? ui_xmstring_text(items[s.key_count - 1]) : "";
 
         // "既存スタイルファイルの追加": no models, an empty read-only file field.
         XmToggleButtonSetState(add("IDC_RADIO_EXIST"), True, True);
-        s.exist_file = field_text(add("IDC_EDIT_STYLEFILE"));
+        s.exist_file = ui_field_text(add("IDC_EDIT_STYLEFILE"));
         s.exist_editable = editable(add("IDC_EDIT_STYLEFILE"));
         s.exist_models = XtIsSensitive(add("IDC_COMBO_KEY")) || XtIsSensitive(add("IDC_COMBO_RMJ"));
         bool new_off = !XmToggleButtonGetState(add("IDC_RADIO_NEW"));
         // and back
         XmToggleButtonSetState(add("IDC_RADIO_NEW"), True, True);
-        s.back_file = field_text(add("IDC_EDIT_STYLEFILE"));
+        s.back_file = ui_field_text(add("IDC_EDIT_STYLEFILE"));
         s.back_editable = editable(add("IDC_EDIT_STYLEFILE")) && new_off;
         s.back_models = XtIsSensitive(add("IDC_COMBO_KEY")) && XtIsSensitive(add("IDC_COMBO_RMJ"));
 
@@ -306,11 +269,11 @@ TEST_F(StyleOpsUi, AddDialogByKeyboardAlone) {
             ui_key(XK_space);
             s.existing = XmToggleButtonGetState(add("IDC_RADIO_EXIST")) &&
                          !XmToggleButtonGetState(add("IDC_RADIO_NEW")) && fl_GenkeiCheck == 0 &&
-                         field_text(add("IDC_EDIT_STYLEFILE")).empty();
+                         ui_field_text(add("IDC_EDIT_STYLEFILE")).empty();
             ui_key(XK_Left);
             ui_key(XK_space);
             s.is_new_again = XmToggleButtonGetState(add("IDC_RADIO_NEW")) && fl_GenkeiCheck == 1 &&
-                             field_text(add("IDC_EDIT_STYLEFILE")) == "user.sty";
+                             ui_field_text(add("IDC_EDIT_STYLEFILE")) == "user.sty";
 
             ui_key(XK_Tab);
             s.order.push_back(focused(board));
@@ -333,8 +296,8 @@ TEST_F(StyleOpsUi, AddDialogByKeyboardAlone) {
             ui_key(XK_Down);  // to 出荷時設定
             ui_key(XK_Tab);
             s.order.push_back(focused(board));
-            s.name = field_text(add("IDC_EDIT_STYLENAME"));
-            s.file = field_text(add("IDC_EDIT_STYLEFILE"));
+            s.name = ui_field_text(add("IDC_EDIT_STYLENAME"));
+            s.file = ui_field_text(add("IDC_EDIT_STYLEFILE"));
             s.key_model = StyleAdd_KeyNo;
             s.romaji_model = StyleAdd_RmjNo;
             ui_key(XK_Return);
@@ -421,8 +384,8 @@ TEST_F(StyleOpsUi, AddRefusalsKeepTheDialogOpen) {
         steps.push_back(answer_box(&board, &boxes[i]));
         steps.push_back([&] {
             open_after.push_back(add_board() != nullptr);
-            after_name.push_back(field_text(add("IDC_EDIT_STYLENAME")));
-            after_file.push_back(field_text(add("IDC_EDIT_STYLEFILE")));
+            after_name.push_back(ui_field_text(add("IDC_EDIT_STYLENAME")));
+            after_file.push_back(ui_field_text(add("IDC_EDIT_STYLEFILE")));
             return true;
         });
     }
@@ -568,12 +531,12 @@ TEST_F(StyleOpsUi, AddExistingFileThroughTheListing) {
             reply({32, 1, 3}, {folder, "a.sty", "old.sty", "z.sty"});
             Widget rfd = add("RemoteFileDialog");
             listing_managed = rfd != nullptr && XtIsManaged(rfd);
-            title = label(rfd, XmNdialogTitle);
+            title = ui_label(rfd, XmNdialogTitle);
             Widget list = XtNameToWidget(rfd, "*list");
             listing_selected = selected_pos(list);
             XmListSelectPos(list, 2, False);
             ui_press(XtNameToWidget(rfd, "IDOK"));
-            chosen = field_text(add("IDC_EDIT_STYLEFILE"));
+            chosen = ui_field_text(add("IDC_EDIT_STYLEFILE"));
             ui_press(add("IDOK"));
             return true;
         },
@@ -692,11 +655,11 @@ TEST(RemoteFileDialog, SelectionAndTopItemFollowTheField) {
         EXPECT_EQ(visible, 10);
         ui_press(XtNameToWidget(rfd, "IDCANCEL"));
         EXPECT_FALSE(XtIsManaged(rfd));
-        EXPECT_EQ(field_text(p.field), c.field) << "取消し leaves the field as it was";
+        EXPECT_EQ(ui_field_text(p.field), c.field) << "取消し leaves the field as it was";
     }
     EXPECT_EQ(XtNameToWidget(rfd, "IDHELP"), nullptr);
-    EXPECT_EQ(label(XtNameToWidget(rfd, "IDOK")), "了解");
-    EXPECT_EQ(label(XtNameToWidget(rfd, "IDCANCEL")), "取消し");
+    EXPECT_EQ(ui_label(XtNameToWidget(rfd, "IDOK")), "了解");
+    EXPECT_EQ(ui_label(XtNameToWidget(rfd, "IDCANCEL")), "取消し");
 }
 
 TEST(RemoteFileDialog, OkAndDoubleClickFillTheField) {
@@ -708,10 +671,10 @@ TEST(RemoteFileDialog, OkAndDoubleClickFillTheField) {
 
     SetDlgItemText(p.field, "old");
     OpenRemoteFilerDialog(rfd, p.field, 1, 3, names);
-    EXPECT_EQ(label(rfd, XmNdialogTitle), "辞書ファイル指定");
+    EXPECT_EQ(ui_label(rfd, XmNdialogTitle), "辞書ファイル指定");
     XmListSelectPos(list, 3, False);
     ui_press(XtNameToWidget(rfd, "IDOK"));
-    EXPECT_EQ(field_text(p.field), "三.sty");
+    EXPECT_EQ(ui_field_text(p.field), "三.sty");
     EXPECT_EQ(XmTextFieldGetInsertionPosition(p.field), XmTextFieldGetLastPosition(p.field));
     EXPECT_FALSE(XtIsManaged(rfd));
 
@@ -723,14 +686,14 @@ TEST(RemoteFileDialog, OkAndDoubleClickFillTheField) {
     cbs.reason = XmCR_DEFAULT_ACTION;
     cbs.item_position = 2;
     XtCallCallbacks(list, XmNdefaultActionCallback, &cbs);
-    EXPECT_EQ(field_text(p.field), "二.sty");
+    EXPECT_EQ(ui_field_text(p.field), "二.sty");
     EXPECT_FALSE(XtIsManaged(rfd));
 
     // An empty listing: 了解 only hides.
     OpenRemoteFilerDialog(rfd, p.field, REMOTE_FILE_STYLE, 0, nullptr);
     EXPECT_TRUE(list_items(list).empty());
     ui_press(XtNameToWidget(rfd, "IDOK"));
-    EXPECT_EQ(field_text(p.field), "二.sty");
+    EXPECT_EQ(ui_field_text(p.field), "二.sty");
     EXPECT_FALSE(XtIsManaged(rfd));
 }
 
@@ -823,9 +786,9 @@ TEST_F(StyleOpsUi, RenameRefusesNamesInUseIgnoringCase) {
         [&] {
             board = find("*IDD_CHGNAME");
             if (board == nullptr || !XtIsRealized(board)) return false;
-            title = label(board, XmNdialogTitle);
-            name = field_text(chg("IDC_EDIT_NAME"));
-            file_shown = field_text(chg("IDC_EDIT_FILE"));
+            title = ui_label(board, XmNdialogTitle);
+            name = ui_field_text(chg("IDC_EDIT_NAME"));
+            file_shown = ui_field_text(chg("IDC_EDIT_FILE"));
             file_editable = editable(chg("IDC_EDIT_FILE"));
             SetDlgItemText(chg("IDC_EDIT_NAME"), "");
             ui_press(chg("IDOK"));
@@ -833,14 +796,14 @@ TEST_F(StyleOpsUi, RenameRefusesNamesInUseIgnoringCase) {
         },
         answer_box(&board, &empty),
         [&] {
-            kept.push_back(field_text(chg("IDC_EDIT_NAME")));
+            kept.push_back(ui_field_text(chg("IDC_EDIT_NAME")));
             SetDlgItemText(chg("IDC_EDIT_NAME"), "ALPHA");
             ui_press(chg("IDOK"));
             return true;
         },
         answer_box(&board, &used),
         [&] {
-            kept.push_back(field_text(chg("IDC_EDIT_NAME")));
+            kept.push_back(ui_field_text(chg("IDC_EDIT_NAME")));
             SetDlgItemText(chg("IDC_EDIT_NAME"), "gamma");  // its own name, other case
             ui_press(chg("IDOK"));
             return true;
@@ -944,10 +907,10 @@ TEST_F(StyleOpsUi, ShippedStyleQuestion) {
         UiScript script({[&] {
             Widget board = find("*IDD_NEWSTYLE");
             if (board == nullptr || !XtIsRealized(board)) return false;
-            title = label(board, XmNdialogTitle);
-            ok = label(XtNameToWidget(board, "IDOK"));
+            title = ui_label(board, XmNdialogTitle);
+            ok = ui_label(XtNameToWidget(board, "IDOK"));
             help = XtNameToWidget(board, "IDHELP") != nullptr;
-            msg = label(XtNameToWidget(board, "IDC_STATIC_MSG"));
+            msg = ui_label(XtNameToWidget(board, "IDC_STATIC_MSG"));
             ui_press(XtNameToWidget(board, c.button == 0 ? "IDOK" : "IDCANCEL"));
             return true;
         }});

@@ -10,6 +10,8 @@
 #include "resstr.h"
 #include "rk_check.h"
 #include "rmj_edit.h"
+#include "ut_strlib.h"
+#include "style_catalog.h"
 #include "romaji_store.h"
 
 namespace {
@@ -595,6 +597,28 @@ TEST_F(RmjMain, CancelRestoresTheTableAndTheWordsOfTheOpening) {
     EXPECT_EQ(0, special_rule_item[SR_MB]);
     EXPECT_EQ("\xB6", Lookup(m_romakanaA, "ka"));
     EXPECT_EQ("", Lookup(m_romakanaA, "qa"));
+}
+
+// A question in the window may reload the tables and rename what the romaji
+// store last loaded; Cancel puts back the style the window was opened on.
+TEST_F(RmjMain, CancelRestoresTheStyleOfTheOpening) {
+    aut_strlcpy(sty_sname_rmj_save, "A", sizeof sty_sname_rmj_save);
+    aut_strlcpy(sty_sfname_rmj_save, "/u/a.sty", sizeof sty_sfname_rmj_save);
+    aut_strlcpy(style_name, "A", sizeof style_name);
+    aut_strlcpy(rmj_sty_name, "A", sizeof rmj_sty_name);
+    aut_strlcpy(rmj_sty_path, "/u/a.sty", sizeof rmj_sty_path);
+    RmjMainOpen(0);
+    aut_strlcpy(sty_sname_rmj_save, "B", sizeof sty_sname_rmj_save);
+    aut_strlcpy(sty_sfname_rmj_save, "/u/b.sty", sizeof sty_sfname_rmj_save);
+    aut_strlcpy(style_name, "B", sizeof style_name);
+    aut_strlcpy(rmj_sty_name, "B", sizeof rmj_sty_name);
+    aut_strlcpy(rmj_sty_path, "/u/b.sty", sizeof rmj_sty_path);
+    RmjMainCancel();
+    EXPECT_STREQ(sty_sname_rmj_save, "A");
+    EXPECT_STREQ(sty_sfname_rmj_save, "/u/a.sty");
+    EXPECT_STREQ(style_name, "A");
+    EXPECT_STREQ(rmj_sty_name, "A");
+    EXPECT_STREQ(rmj_sty_path, "/u/a.sty");
 }
 
 TEST_F(RmjMain, CommitMakesTheEditsTheCommittedTable) {
