@@ -11,8 +11,9 @@ from e2e_lib import (CLOSE, KEY_ROMAJI, KEY_SHIFT, MAIN, SEC_CUSTOM, WRITE, chec
 # Points of the romaji window and its dialogs (offsets in their windows).
 ROMABTN = (560, 73)  # "ローマ字カスタマイズ..." of the style list window
 RMJ = {"add": (398, 85), "change": (398, 125), "delete": (398, 165), "special": (398, 225),
-       "search": (135, 455), "next": (306, 455),
-       "ok": (208, 505), "cancel": (318, 505), "help": (428, 505)}
+       "undo": (538, 85), "redo": (538, 125), "export": (538, 225), "import": (538, 265),
+       "search": (135, 455), "next": (306, 455), "preview": (135, 528),
+       "ok": (347, 577), "cancel": (457, 577), "help": (567, 577)}
 RMJ_ROW0 = (80, 101)  # middle of the list's first row
 ENTRY = {"roma": (190, 28), "kana": (190, 64), "ok": (140, 125), "cancel": (250, 125)}
 RULE_ATOZ = (60, 42)  # the [Shift]+A〜Z box of the special-rule dialog
