@@ -109,6 +109,28 @@ def case_romaji_add_ok(s):
     check(sent[-1]["ints"] == [CLOSE], "no close notification last")
 
 
+def case_romaji_undo_ok(s):
+    """Two spellings added, the second taken back with Ctrl+Z: 了解 and the
+    style list window's 了解 write the table with the first alone."""
+    s.start()
+    w = open_romaji(s)
+    add_entry(s, w, "qa", ["kana_KU", "kana_a"])
+    add_entry(s, w, "qi", ["kana_KU", "kana_i"])
+    s.click(w, RMJ_ROW0)
+    s.keys("ctrl+z")
+    s.shot("romaji-after-undo", w)
+    commit_shipped(s, w)
+
+    sent = s.close_window("ok")
+    writes = romaji_writes(sent)
+    check(len(writes) == 1, "OK sent %s" % [m["ints"] for m in sent])
+    table = writes[0]["strings"][3].lower()
+    check(int(table[INDEX_Q:INDEX_Q + 8], 16) & 0xFFFF == 2,
+          "q's index word is %s" % table[INDEX_Q:INDEX_Q + 8])
+    check("00710061ff78ff67" in table, "qa giving ｸｧ is not in the table")
+    check("00710069" not in table, "qi is still in the table after its undo")
+
+
 def case_romaji_shift_rule(s):
     s.start()
     w = open_romaji(s)
@@ -177,6 +199,7 @@ CASES = {
     "romaji_add_ok": case_romaji_add_ok,
     "romaji_shift_rule": case_romaji_shift_rule,
     "romaji_cancel": case_romaji_cancel,
+    "romaji_undo_ok": case_romaji_undo_ok,
 }
 
 if __name__ == "__main__":
