@@ -5,6 +5,7 @@
 #include "dlgutil.h"
 #include "resstr.h"
 #include "rmj_edit.h"
+#include "rmj_preview.h"
 #include "rmjdlg.h"
 #include "romaji_store.h"
 #include "style_catalog.h"
@@ -78,6 +79,22 @@ void show_selection() {
     TezuDlgMatrixSelectRow(IDC_MATRIX_RMJ, rmjmain_row);
 }
 
+// The kana the working table and shift-key rule give for the preview
+// field's text (the rules are RmjPreview's).
+void update_preview() {
+    if (IDC_EDIT_PREVIEW == nullptr) return;
+    char typed[PREVIEW_INPUT];
+    char kana[RMJ_PREVIEW_TEXT];
+    if (TezuDlgGetText(IDC_EDIT_PREVIEW, typed, sizeof typed) < 0 ||
+        RmjPreviewShift(&RKINFO, typed, special_rule_item[SR_SHIFT_ATOZ], kana, sizeof kana) < 0)
+        kana[0] = '\0';
+    SetDlgItemTextl(IDC_STATIC_PREVIEW, kana);
+}
+
+void preview_typed(Widget, XtPointer, XtPointer) {
+    if (up()) update_preview();
+}
+
 // The rows as they are now, in one call, with the current row selected.
 void fill() {
     for (int i = 0; i < rmjmain_rows.count; i++) {
@@ -87,6 +104,7 @@ void fill() {
     TezuDlgMatrixFill(IDC_MATRIX_RMJ, rmjmain_rows.count, cells);
     show_selection();
     update_buttons();
+    update_preview();
 }
 
 // After a dialog: the table may have changed, the row index stays.
@@ -189,6 +207,7 @@ void build() {
     const int OUTPUT_X = 240;
     Widget preview = TezuDlgFrame(b, "IDC_FRAME_PREVIEW", "試し入力", MARGIN_X, PREVIEW_Y, 0, 0);
     IDC_EDIT_PREVIEW = TezuDlgTextField(preview, "IDC_EDIT_PREVIEW", 8, 6, 220, PREVIEW_INPUT - 1);
+    XtAddCallback(IDC_EDIT_PREVIEW, XmNvalueChangedCallback, preview_typed, nullptr);
     IDC_STATIC_PREVIEW = TezuDlgOutput(preview, "IDC_STATIC_PREVIEW", OUTPUT_X, 12,
                                        EXTRA_X + SIDE_WIDTH - MARGIN_X - OUTPUT_X - 16);
 

@@ -754,4 +754,46 @@ TEST_F(RomajiWindow, ImportAndExport) {
     rmdir(folder);
 }
 
+// 試し入力: the kana beside the field follow every keystroke and every
+// change of the table, undo included.
+TEST_F(RomajiWindow, PreviewFollowsTypingAndTheTable) {
+    auto shown = [] { return ui_label(rmj("IDC_STATIC_PREVIEW")); };
+    auto type = [](const char* text) {
+        return step(
+            [text] { XmTextFieldSetString(rmj("IDC_EDIT_PREVIEW"), const_cast<char*>(text)); });
+    };
+    std::string kya, before_add, after_add, after_undo, typed_keys;
+    EntryTry add;
+    int result = run(std::vector<std::function<bool()>>{
+                         type("kya"),
+                         step([&] { kya = shown(); }),
+                         type("qa"),
+                         step([&] { before_add = shown(); }),
+                     } +
+                     entry("IDC_BUTTON_ADD", "IDD_RMJ_ADD", "qa", "くぁ", &add) +
+                     std::vector<std::function<bool()>>{
+                         step([&] { after_add = shown(); }),
+                         press("IDC_BUTTON_UNDO"),
+                         step([&] { after_undo = shown(); }),
+                         [&] {
+                             // Typed for real, key by key.
+                             Widget shell = rmj("IDC_EDIT_PREVIEW");
+                             while (!XtIsShell(shell)) shell = XtParent(shell);
+                             if (!ui_give_keyboard(shell)) return false;
+                             XmTextFieldSetString(rmj("IDC_EDIT_PREVIEW"), const_cast<char*>(""));
+                             XmProcessTraversal(rmj("IDC_EDIT_PREVIEW"), XmTRAVERSE_CURRENT);
+                             ui_type("ka");
+                             typed_keys = shown();
+                             return true;
+                         },
+                         press("IDCANCEL"),
+                     });
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(kya, "きゃ");
+    EXPECT_NE(before_add, "くぁ");
+    EXPECT_EQ(after_add, "くぁ");
+    EXPECT_EQ(after_undo, before_add);
+    EXPECT_EQ(typed_keys, "か");
+}
+
 }  // namespace
