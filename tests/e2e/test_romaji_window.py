@@ -118,6 +118,8 @@ def case_romaji_undo_ok(s):
     add_entry(s, w, "qi", ["kana_KU", "kana_i"])
     s.click(w, RMJ_ROW0)
     s.keys("ctrl+z")
+    s.click(w, RMJ["preview"])
+    s.type("qaqikkyaNnshimbun")
     s.shot("romaji-after-undo", w)
     commit_shipped(s, w)
 
