@@ -448,6 +448,15 @@ Widget TezuDlgLabel(Widget board, const char* name, const char* text, int x, int
     return w;
 }
 
+Widget TezuDlgOutput(Widget board, const char* name, int x, int y, int width) {
+    // As high as a line of its font, which a blank gives it.
+    Widget w = TezuDlgLabel(board, name, " ", x, y);
+    Dimension height = 0;
+    XtVaGetValues(w, XmNheight, &height, nullptr);
+    XtVaSetValues(w, XmNrecomputeSize, False, XmNwidth, width, XmNheight, height, nullptr);
+    return w;
+}
+
 Widget TezuDlgButton(Widget board, const char* name, const char* text, int x, int y, int width,
                      int height, XtCallbackProc activate, XtPointer client) {
     XmString s = TezuXmString(text);

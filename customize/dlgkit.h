@@ -103,6 +103,10 @@ void TezuDlgFileShown(const char* path, std::string* shown);
 
 // Controls at fixed positions on board.
 Widget TezuDlgLabel(Widget board, const char* name, const char* text, int x, int y);
+// A label width pixels wide for a text the program changes (SetDlgItemTextl)
+// as the user works: it keeps its size whatever the text, which starts at its
+// left edge and is cut at its right.
+Widget TezuDlgOutput(Widget board, const char* name, int x, int y, int width);
 Widget TezuDlgButton(Widget board, const char* name, const char* text, int x, int y, int width,
                      int height, XtCallbackProc activate, XtPointer client);
 Widget TezuDlgTextField(Widget board, const char* name, int x, int y, int width, int max_bytes);
