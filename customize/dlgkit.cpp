@@ -768,6 +768,120 @@ void matrix_destroyed(Widget, XtPointer client, XtPointer) {
     delete static_cast<MatrixPick*>(client);
 }
 
+// The keyboard in a matrix. Its cell editor holds the focus while the matrix
+// has it, but never edits: Tab and Shift+Tab leave the matrix, Up, Down,
+// Page Up, Page Down, Home and End pick another row, Return and Escape press
+// the dialog's default and cancel buttons, and other keys do nothing. The
+// matrix sets the editor's translations as it pleases, so the keys are taken
+// by an event handler ahead of them.
+Widget matrix_of(Widget editor) {
+    Widget m = editor;
+    while (m != nullptr && !XbaeIsXbaeMatrix(m)) m = XtParent(m);
+    return m;
+}
+
+void matrix_pick_row(Widget m, KeySym key) {
+    XtPointer data = nullptr;
+    XtVaGetValues(m, XmNuserData, &data, nullptr);
+    MatrixPick* pick = static_cast<MatrixPick*>(data);
+    const int rows = XbaeMatrixNumRows(m);
+    if (pick == nullptr || pick->proc == nullptr || rows <= 0) return;
+    int visible = XbaeMatrixVisibleRows(m);
+    if (visible < 1) visible = 1;
+    const int now = XbaeMatrixFirstSelectedRow(m);
+    int row = now;
+    switch (key) {
+        case XK_Up:
+        case XK_KP_Up:
+            row = now < 0 ? 0 : now - 1;
+            break;
+        case XK_Down:
+        case XK_KP_Down:
+            row = now + 1;
+            break;
+        case XK_Prior:
+        case XK_KP_Prior:
+            row = now - visible;
+            break;
+        case XK_Next:
+        case XK_KP_Next:
+            row = now < 0 ? visible - 1 : now + visible;
+            break;
+        case XK_Home:
+        case XK_KP_Home:
+            row = 0;
+            break;
+        default:
+            row = rows - 1;
+            break;
+    }
+    if (row < 0) row = 0;
+    if (row >= rows) row = rows - 1;
+    if (row != now) pick->proc(m, row, 0, pick->client);
+}
+
+// Presses the default or cancel button of the nearest bulletin board that
+// has one.
+void matrix_press(Widget m, const char* which, XEvent* event) {
+    for (Widget w = XtParent(m); w != nullptr; w = XtParent(w)) {
+        if (!XmIsBulletinBoard(w)) continue;
+        Widget button = nullptr;
+        XtVaGetValues(w, which, &button, nullptr);
+        if (button == nullptr) continue;
+        if (XtIsSensitive(button)) {
+            XmPushButtonCallbackStruct cbs = {};
+            cbs.reason = XmCR_ACTIVATE;
+            cbs.event = event;
+            cbs.click_count = 1;
+            XtCallCallbacks(button, XmNactivateCallback, &cbs);
+        }
+        return;
+    }
+}
+
+void matrix_editor_key(Widget editor, XtPointer, XEvent* event, Boolean* go_on) {
+    if (event->type != KeyPress) return;
+    Widget m = matrix_of(editor);
+    if (m == nullptr) return;
+    const KeySym key = XLookupKeysym(&event->xkey, 0);
+    const unsigned int mods = event->xkey.state & (ShiftMask | ControlMask | Mod1Mask);
+    switch (key) {
+        case XK_Tab:
+        case XK_ISO_Left_Tab:
+            XmProcessTraversal(m, (mods & ShiftMask) || key == XK_ISO_Left_Tab
+                                      ? XmTRAVERSE_PREV_TAB_GROUP
+                                      : XmTRAVERSE_NEXT_TAB_GROUP);
+            break;
+        case XK_Up:
+        case XK_KP_Up:
+        case XK_Down:
+        case XK_KP_Down:
+        case XK_Prior:
+        case XK_KP_Prior:
+        case XK_Next:
+        case XK_KP_Next:
+        case XK_Home:
+        case XK_KP_Home:
+        case XK_End:
+        case XK_KP_End:
+            if (mods == 0) matrix_pick_row(m, key);
+            break;
+        case XK_Return:
+        case XK_KP_Enter:
+            matrix_press(m, XmNdefaultButton, event);
+            break;
+        case XK_Escape:
+            matrix_press(m, XmNcancelButton, event);
+            break;
+        default:
+            // Shortcuts of the dialog (Ctrl+Z) come before this handler; any
+            // other key is not for a shown table.
+            if (mods & ControlMask) return;
+            break;
+    }
+    *go_on = False;
+}
+
 }  // namespace
 
 void TezuDlgFieldDefault(Widget field, Widget button) {
@@ -821,12 +935,16 @@ Widget TezuDlgMatrix(Widget board, const char* name, int x, int y, int columns,
     Pixel fg = 0, bg = 0;
     XtVaGetValues(m, XmNforeground, &fg, XmNbackground, &bg, nullptr);
     XtVaSetValues(m, XmNselectedForeground, bg, XmNselectedBackground, fg, nullptr);
-    // The matrix is shown, not typed into: Tab passes it by (its editor
-    // would keep the focus among the cells).
-    XtVaSetValues(m, XmNtraversalOn, False, nullptr);
-    Widget editor = XtNameToWidget(m, "textField");
-    if (editor != nullptr) XtVaSetValues(editor, XmNtraversalOn, False, nullptr);
+    // The matrix is shown, not typed into: its cell editor takes the focus
+    // for the matrix, edits nothing and takes the keys of a list.
     MatrixPick* pick = new MatrixPick{picked, client};
+    XtVaSetValues(m, XmNuserData, pick, nullptr);
+    own_tab_group(m);
+    Widget editor = XtNameToWidget(m, "textField");
+    if (editor != nullptr) {
+        XtVaSetValues(editor, XmNeditable, False, XmNcursorPositionVisible, False, nullptr);
+        XtInsertEventHandler(editor, KeyPressMask, False, matrix_editor_key, nullptr, XtListHead);
+    }
     XtAddCallback(m, XmNenterCellCallback, matrix_enter, pick);
     XtAddCallback(m, XmNdestroyCallback, matrix_destroyed, pick);
     return m;

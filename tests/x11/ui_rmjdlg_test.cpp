@@ -572,7 +572,8 @@ TEST_F(RomajiWindow, OkAsksTheShippedStyleQuestion) {
 // next match, Tab goes through the controls in reading order, Escape is
 // 取消し.
 TEST_F(RomajiWindow, Keyboard) {
-    std::string focus_at_open, after_return;
+    std::string focus_at_open, after_return, first_cell, first_cell_after;
+    std::vector<int> rows_by_key;
     std::vector<std::string> tabs;
     Widget shell = nullptr;
     int result = run({
@@ -585,10 +586,26 @@ TEST_F(RomajiWindow, Keyboard) {
             XmTextFieldSetString(rmj("IDC_EDIT_SEARCH"), const_cast<char*>("ky"));
             ui_key(XK_Return);
             after_return = cell(selected_row(), 0);
-            for (int i = 0; i < 13; i++) {
+            for (int i = 0; i < 14; i++) {
                 ui_key(XK_Tab);
                 tabs.push_back(ui_focus_name(shell));
             }
+            // Back to the matrix: the arrows and Home/End pick rows, typing
+            // changes nothing, Escape is 取消し.
+            for (int i = 0; i < 20 && ui_focus_name(shell) != "textField"; i++) ui_key(XK_Tab);
+            rows_by_key.push_back(selected_row());
+            ui_key(XK_Down);
+            rows_by_key.push_back(selected_row());
+            ui_key(XK_Up);
+            ui_key(XK_Up);
+            rows_by_key.push_back(selected_row());
+            ui_key(XK_End);
+            rows_by_key.push_back(selected_row());
+            ui_key(XK_Home);
+            rows_by_key.push_back(selected_row());
+            first_cell = cell(0, 0);
+            ui_key(XK_x);
+            first_cell_after = cell(0, 0);
             ui_key(XK_Escape);
             return true;
         },
@@ -597,11 +614,15 @@ TEST_F(RomajiWindow, Keyboard) {
     EXPECT_EQ(focus_at_open, "IDC_EDIT_SEARCH");
     EXPECT_EQ(after_return, "kye");
     // 元に戻す and やり直し are insensitive with nothing to undo: no stops.
+    // The matrix's stop is its cell editor ("textField").
     EXPECT_EQ(tabs,
               (std::vector<std::string>{
-                  "IDC_BUTTON_NEXT", "IDC_EDIT_PREVIEW", "IDOK", "IDCANCEL", "IDHELP",
+                  "IDC_BUTTON_NEXT", "IDC_EDIT_PREVIEW", "IDOK", "IDCANCEL", "IDHELP", "textField",
                   "IDC_BUTTON_ADD", "IDC_BUTTON_CHANGE", "IDC_BUTTON_DELETE", "IDC_BUTTON_SPECIAL",
                   "IDC_BUTTON_EXPORT", "IDC_BUTTON_IMPORT", "IDC_EDIT_SEARCH", "IDC_BUTTON_NEXT"}));
+    const int kye = rows_by_key.empty() ? -1 : rows_by_key[0];
+    EXPECT_EQ(rows_by_key, (std::vector<int>{kye, kye + 1, kye - 1, rmjmain_matrix_nums - 1, 0}));
+    EXPECT_EQ(first_cell_after, first_cell);
 }
 
 // A new showing closes the window and its dialogs as cancelled.
