@@ -105,7 +105,10 @@ int StyleLoad(const char* path, StyleTables* t, std::string* why, int what) {
         *why = Errno(path);
         return 0;
     }
-    if (!IsSetfileVer(path)) {
+    // The version check and the entries come from one opening of the file.
+    FILE* fp = std::fopen(path, "r");
+    if (!IsSetfileVerFrom(fp)) {
+        if (fp) std::fclose(fp);
         char id[64], version[64];
         GetPrivateProfileString(kSecEnv, kKeyIdCode, "", id, sizeof id, path);
         GetPrivateProfileString(kSecEnv, kKeyVersion, "", version, sizeof version, path);
@@ -133,7 +136,9 @@ int StyleLoad(const char* path, StyleTables* t, std::string* why, int what) {
         keys[n] = kKeyShiftRule;
         bufs[n++] = shift_buf;
     }
-    GetPrivateProfileStrings(kSecCustomize, keys, n, "", bufs, RK_TEXT_BUFFER, path, lens);
+    std::rewind(fp);
+    GetPrivateProfileStringsFrom(kSecCustomize, keys, n, "", bufs, RK_TEXT_BUFFER, fp, lens);
+    std::fclose(fp);
     t->key_text.clear();
     t->rmj_text.clear();
     t->shift.clear();
@@ -217,6 +222,13 @@ struct Report {
     }
 };
 
+// 1 when the writer's text (n bytes, 0 or less for none) is the entry's text:
+// the entry is in compact lower-case form.
+bool SameText(const char* text, int n, const std::string& entry) {
+    const size_t len = n > 0 ? static_cast<size_t>(n) : 0;
+    return entry.size() == len && std::memcmp(entry.data(), text, len) == 0;
+}
+
 std::string FuncLabel(uint16_t function) {
     const std::string& name = FuncNameUtf8(function);
     char code[32];
@@ -224,7 +236,7 @@ std::string FuncLabel(uint16_t function) {
     return name.empty() ? std::string(code) : "\"" + name + "\"";
 }
 
-void CheckKeys(const StyleTables& t, const std::string& key_text, Report* r) {
+void CheckKeys(const StyleTables& t, Report* r) {
     const char* fallback = "; the customizer uses its default key table instead";
     if (t.key_state == STYLE_ENTRY_MISSING) {
         r->Problem(std::string("no key table") + fallback);
@@ -260,11 +272,13 @@ void CheckKeys(const StyleTables& t, const std::string& key_text, Report* r) {
             }
         }
     }
-    if (key_text != t.key_text)
+    static char text[KEY_TEXT_BUF];
+    const int n = get_current_sty_key_main(&t.keys.index, t.keys.records, text);
+    if (!SameText(text, n, t.key_text))
         r->Note("key table text is not in compact lower-case form; the next save rewrites it");
 }
 
-void CheckRomaji(const StyleTables& t, const std::string& rmj_text, Report* r) {
+void CheckRomaji(const StyleTables& t, Report* r) {
     const char* fallback = "; the customizer uses its default romaji table instead";
     if (t.rmj_state == STYLE_ENTRY_MISSING) {
         r->Problem(std::string("no romaji table") + fallback);
@@ -288,7 +302,9 @@ void CheckRomaji(const StyleTables& t, const std::string& rmj_text, Report* r) {
         r->Note(
             "romaji table holds former kana but its flags do not say so; they show as "
             "control characters");
-    if (rmj_text != t.rmj_text)
+    static char text[RK_TEXT_BUFFER];
+    const int n = RmjTextWrite(&t.rmj, text, sizeof text);
+    if (!SameText(text, n, t.rmj_text))
         r->Note("romaji table text is not in compact lower-case form; the next save rewrites it");
 }
 
@@ -303,9 +319,8 @@ int StyleCheck(const char* path, std::string* report) {
         *report += why + "\n";
         return loaded == 0 ? 2 : 1;
     }
-    const std::string key_text = KeyTextOf(t.keys), rmj_text = RmjTextOf(t.rmj);
-    CheckKeys(t, key_text, &r);
-    CheckRomaji(t, rmj_text, &r);
+    CheckKeys(t, &r);
+    CheckRomaji(t, &r);
     if (!t.shift.empty() && t.shift != kShiftRuleOn && t.shift != kShiftRuleOff)
         r.Problem("shift-key rule \"" + Utf8Or(t.shift) + "\" is neither \"" +
                   Utf8Or(kShiftRuleOn) + "\" nor \"" + Utf8Or(kShiftRuleOff) +
@@ -328,7 +343,7 @@ int StyleCheck(const char* path, std::string* report) {
             {kSecCustomize, kKeyShiftRule, "0"},
         };
         const char* refusal = nullptr;
-        if (!ProfileSetValues(&text, edits, &refusal))
+        if (!ProfileCanSetValues(text, edits, &refusal))
             r.Problem(std::string("the server would refuse to save the style: ") +
                       (refusal ? refusal : "refused"));
     }

@@ -34,6 +34,15 @@ struct Reader {
 
     // One four-digit value; false at the end of the text or on a non-digit.
     bool Value(uint16_t* out) {
+        // Compact text: four digits in a row, nothing to skip.
+        if (end - p >= 4) {
+            const int a = kHex.v[p[0]], b = kHex.v[p[1]], c = kHex.v[p[2]], d = kHex.v[p[3]];
+            if ((a | b | c | d) >= 0) {
+                *out = static_cast<uint16_t>((a << 12) | (b << 8) | (c << 4) | d);
+                p += 4;
+                return true;
+            }
+        }
         unsigned v = 0;
         for (int i = 0; i < 4; ++i) {
             while (p < end && IsSeparator(*p)) ++p;
@@ -56,13 +65,22 @@ struct Reader {
     }
 };
 
-const char kDigits[] = "0123456789abcdef";
+// The two lower-case digits of every byte value: a value is two copies.
+constexpr char kDigits[] = "0123456789abcdef";
+struct PairTable {
+    char v[256][2];
+    constexpr PairTable() : v() {
+        for (int i = 0; i < 256; ++i) {
+            v[i][0] = kDigits[i >> 4];
+            v[i][1] = kDigits[i & 0xF];
+        }
+    }
+};
+constexpr PairTable kPairs;
 
 inline char* PutValue(char* out, uint16_t v) {
-    out[0] = kDigits[(v >> 12) & 0xF];
-    out[1] = kDigits[(v >> 8) & 0xF];
-    out[2] = kDigits[(v >> 4) & 0xF];
-    out[3] = kDigits[v & 0xF];
+    std::memcpy(out, kPairs.v[v >> 8], 2);
+    std::memcpy(out + 2, kPairs.v[v & 0xFF], 2);
     return out + 4;
 }
 

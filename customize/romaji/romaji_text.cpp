@@ -80,10 +80,23 @@ void Reject(tag_RomaKanaInfo* info) {
     info->flags = RK_FLAG_CASE_FOLD;
 }
 
+// The two lower-case digits of every byte value.
+struct PairTable {
+    char v[256][2];
+    constexpr PairTable() : v() {
+        for (int i = 0; i < 256; ++i) {
+            v[i][0] = kDigits[i >> 4];
+            v[i][1] = kDigits[i & 0xF];
+        }
+    }
+};
+constexpr PairTable kPairs;
+
+// width digits (2, 4 or 8) of v, two at a time.
 char* Put(char* out, unsigned int v, int width) {
-    for (int i = width - 1; i >= 0; --i) {
-        out[i] = kDigits[v & 0xF];
-        v >>= 4;
+    for (int i = width - 2; i >= 0; i -= 2) {
+        std::memcpy(out + i, kPairs.v[v & 0xFF], 2);
+        v >>= 8;
     }
     return out + width;
 }
