@@ -1,6 +1,7 @@
 // Style files: the version check and the table of shipped styles.
 #pragma once
 
+#include <cstddef>
 #include <cstdio>
 
 enum {
@@ -23,6 +24,8 @@ int IsSetfileVer(const char* path);
 // The same over a file already open for reading (null: 0), read from its
 // current position; fp stays open.
 int IsSetfileVerFrom(FILE* fp);
+// The same over text[0..len), the bytes of a file already read.
+int IsSetfileVerIn(const char* text, size_t len);
 
 // 1 when the style file at path is one of the shipped ones: the catalogue is
 // empty (nonlist), or path begins, ignoring ASCII case, with folder followed

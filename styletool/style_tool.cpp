@@ -91,7 +91,35 @@ std::string RmjTextOf(const tag_RomaKanaInfo& info) {
 
 }  // namespace
 
-int StyleLoad(const char* path, StyleTables* t, std::string* why, int what) {
+namespace {
+
+// The whole file at path in one read into *out; false when it cannot be
+// opened. A read that fails part way keeps what came before, as a reader
+// going line by line would.
+bool ReadWhole(const char* path, std::string* out) {
+    FILE* fp = std::fopen(path, "r");
+    if (!fp) return false;
+    std::setvbuf(fp, nullptr, _IONBF, 0);  // straight into *out
+    struct stat st;
+    size_t room =
+        fstat(fileno(fp), &st) == 0 && st.st_size > 0 ? static_cast<size_t>(st.st_size) + 1 : 4096;
+    out->resize(room);
+    size_t used = 0;
+    for (;;) {
+        const size_t want = out->size() - used;
+        const size_t n = std::fread(&(*out)[used], 1, want, fp);
+        used += n;
+        if (n < want) break;  // the end, or an error
+        out->resize(out->size() * 2);
+    }
+    out->resize(used);
+    std::fclose(fp);
+    return true;
+}
+
+// StyleLoad; text, when not null, holds the file's bytes as just read, and
+// the profile reader goes over them instead of reading the file again.
+int Load(const char* path, const std::string* text, StyleTables* t, std::string* why, int what) {
     struct stat st;
     if (stat(path, &st) != 0) {
         *why = Errno(path);
@@ -105,10 +133,11 @@ int StyleLoad(const char* path, StyleTables* t, std::string* why, int what) {
         *why = Errno(path);
         return 0;
     }
-    // The version check and the entries come from one opening of the file.
-    FILE* fp = std::fopen(path, "r");
-    if (!IsSetfileVerFrom(fp)) {
-        if (fp) std::fclose(fp);
+    // The version check and the entries come from one read of the file, or
+    // from the bytes already read.
+    static std::string bytes;
+    if (!text && ReadWhole(path, &bytes)) text = &bytes;
+    if (!text || !IsSetfileVerIn(text->data(), text->size())) {
         char id[64], version[64];
         GetPrivateProfileString(kSecEnv, kKeyIdCode, "", id, sizeof id, path);
         GetPrivateProfileString(kSecEnv, kKeyVersion, "", version, sizeof version, path);
@@ -136,9 +165,8 @@ int StyleLoad(const char* path, StyleTables* t, std::string* why, int what) {
         keys[n] = kKeyShiftRule;
         bufs[n++] = shift_buf;
     }
-    std::rewind(fp);
-    GetPrivateProfileStringsFrom(kSecCustomize, keys, n, "", bufs, RK_TEXT_BUFFER, fp, lens);
-    std::fclose(fp);
+    GetPrivateProfileStringsIn(kSecCustomize, keys, n, "", bufs, RK_TEXT_BUFFER, text->data(),
+                               text->size(), lens);
     t->key_text.clear();
     t->rmj_text.clear();
     t->shift.clear();
@@ -172,6 +200,12 @@ int StyleLoad(const char* path, StyleTables* t, std::string* why, int what) {
     if (t->rmj_state != STYLE_ENTRY_OK) std::memcpy(&t->rmj, &stRKDefault, sizeof t->rmj);
     RmjTableChanged();
     return 1;
+}
+
+}  // namespace
+
+int StyleLoad(const char* path, StyleTables* t, std::string* why, int what) {
+    return Load(path, nullptr, t, why, what);
 }
 
 int StyleImportKeys(const char* path, const KeyTable& keys, std::string* why) {
@@ -314,7 +348,15 @@ int StyleCheck(const char* path, std::string* report) {
     static StyleTables t;
     std::string why;
     Report r{path, report};
-    const int loaded = StyleLoad(path, &t, &why);
+    // The server's read of the file comes first: its bytes serve the readers
+    // too, so the file is read once. Without them the readers read the path.
+    std::string dir, name, text;
+    SplitPath(path, &dir, &name);
+    int dirfd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const bool server_read = dirfd >= 0 && ReadFileAt(dirfd, name.c_str(), &text, IM_EDIT_FILE_MAX);
+    const int read_errno = errno;
+    if (dirfd >= 0) close(dirfd);
+    const int loaded = Load(path, server_read ? &text : nullptr, &t, &why, STYLE_LOAD_ALL);
     if (loaded != 1) {
         *report += why + "\n";
         return loaded == 0 ? 2 : 1;
@@ -327,13 +369,10 @@ int StyleCheck(const char* path, std::string* report) {
                   "\"; the customizer takes it as \"" + Utf8Or(kShiftRuleOff) + "\"");
 
     // The server must be able to write the entries back into this file.
-    std::string dir, name, text;
-    SplitPath(path, &dir, &name);
-    int dirfd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dirfd < 0 || !ReadFileAt(dirfd, name.c_str(), &text, IM_EDIT_FILE_MAX)) {
-        r.Problem(errno == EFBIG
+    if (!server_read) {
+        r.Problem(read_errno == EFBIG
                       ? "the file is over 2 MB; the server refuses to commit it"
-                      : std::string("the server cannot read it: ") + std::strerror(errno));
+                      : std::string("the server cannot read it: ") + std::strerror(read_errno));
     } else {
         // The server's refusals depend on where the entries stand, not on
         // their values (every table text fits a line), so short stand-ins do.
@@ -347,7 +386,6 @@ int StyleCheck(const char* path, std::string* report) {
             r.Problem(std::string("the server would refuse to save the style: ") +
                       (refusal ? refusal : "refused"));
     }
-    if (dirfd >= 0) close(dirfd);
     if (!r.problems && !r.notes) *report += std::string(path) + ": ok\n";
     return r.problems ? 1 : 0;
 }

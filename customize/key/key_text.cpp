@@ -2,7 +2,10 @@
 // also built by the fuzzing toolchain, which has no EUC-JP execution charset.
 #include "key_text.h"
 
+#include <cstdint>
 #include <cstring>
+
+#include "ut_hex.h"
 
 namespace {
 
@@ -54,6 +57,16 @@ struct Reader {
         }
         *out = static_cast<uint16_t>(v);
         return true;
+    }
+
+    // Two values: in compact text eight digits in a row are converted
+    // together, otherwise each as by Value.
+    bool Pair(uint16_t* a, uint16_t* b) {
+        if (end - p >= 8 && aut_hex8(p, a, b)) {
+            p += 8;
+            return true;
+        }
+        return Value(a) && Value(b);
     }
 
     // Exactly n bytes, none of them the terminator.
@@ -117,10 +130,10 @@ int KeyTextRead(const char* text, size_t len, FKEYINDEX* index, FKEYASSIGNDATA* 
     for (int s = 0; s < KEY_STATES; ++s) {
         for (unsigned pos = parsed.st[s].start; pos < parsed.st[s].end; ++pos) {
             FKEYASSIGNDATA& rec = records[pos];
-            for (int k = 0; k < KEY_SLOTS; ++k) {
-                if (!r.Value(&rec.key[k])) return 0;
-            }
-            if (!r.Value(&rec.function)) return 0;
+            static_assert(KEY_SLOTS == 4, "keys are read in pairs");
+            if (!r.Pair(&rec.key[0], &rec.key[1]) || !r.Pair(&rec.key[2], &rec.key[3]) ||
+                !r.Value(&rec.function))
+                return 0;
         }
     }
     return 1;

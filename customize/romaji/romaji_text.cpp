@@ -5,6 +5,8 @@
 
 #include <cstring>
 
+#include "ut_hex.h"
+
 namespace {
 
 // Digit value of each byte, 0xFF for bytes that are not hexadecimal digits.
@@ -195,7 +197,16 @@ int Parse(const char* text, size_t len, tag_RomaKanaInfo* info) {
             return 0;
         }
         uint16_t* dst = &info->chars[first];
-        for (size_t i = 0; i < chars; ++i) dst[i] = static_cast<uint16_t>(in.Four());
+        size_t i = 0;
+        for (; i + 2 <= chars; i += 2) {
+            if (aut_hex8(in.p, &dst[i], &dst[i + 1])) {
+                in.p += 8;
+            } else {
+                dst[i] = static_cast<uint16_t>(in.Four());
+                dst[i + 1] = static_cast<uint16_t>(in.Four());
+            }
+        }
+        if (i < chars) dst[i] = static_cast<uint16_t>(in.Four());
     }
     if (!IndexMatches(*info)) {
         Reject(info);

@@ -296,15 +296,18 @@ int KeyTsvWrite(const KeyTable& t, std::string* out) {
     out->reserve(out->size() + 160 * static_cast<size_t>(t.index.st[KEY_STATES - 1].end));
     // Lines are put together in a buffer and appended in large pieces: a
     // table has up to 3,200 of them. A record's lines (at most one per slot)
-    // always fit behind what the buffer holds when it is flushed first.
+    // always fit behind what the buffer holds when it is flushed first. The
+    // pieces shared by a record's lines are put together once, in arrays
+    // long enough to be copied in whole 16-byte blocks.
     static const char kHex[] = "0123456789abcdef";
     char buf[8 * TSV_LINE_MAX];
     size_t len = 0;
+    char head[TSV_LINE_MAX + 16];  // "state TAB function TAB"
+    char codes[32] = {};           // "TAB state_code TAB function_code TAB"
     for (int s = 0; s < KEY_STATES; ++s) {
         const std::string& state = StateNameUtf8(s);
         for (int i = t.index.st[s].start; i < t.index.st[s].end; ++i) {
             const FKEYASSIGNDATA& r = t.records[i];
-            char codes[24];  // "\t<state>\t<function>\t"
             char* p = codes;
             *p++ = '\t';
             *p++ = static_cast<char>('0' + s);
@@ -324,49 +327,49 @@ int KeyTsvWrite(const KeyTable& t, std::string* out) {
                 out->append(buf, len);
                 return 0;
             }
-            if (len + KEY_SLOTS * TSV_LINE_MAX > sizeof buf) {
+            if (len + KEY_SLOTS * (TSV_LINE_MAX + 16) > sizeof buf) {
                 out->append(buf, len);
                 len = 0;
             }
-            // "state TAB function TAB", written once and copied to the
-            // record's further lines.
-            char* const line = buf + len;
-            size_t head = 0;
-            CopyBytes(line, state.data(), state.size());
-            head += state.size();
-            line[head++] = '\t';
-            CopyBytes(line + head, func.data(), func.size());
-            head += func.size();
-            line[head++] = '\t';
+            size_t head_len = 0;
+            CopyBytes(head, state.data(), state.size());
+            head_len += state.size();
+            head[head_len++] = '\t';
+            CopyBytes(head + head_len, func.data(), func.size());
+            head_len += func.size();
+            head[head_len++] = '\t';
             bool any = false;
             for (int k = 0; k < KEY_SLOTS; ++k) {
                 const uint16_t key = r.key[k];
                 if (key == KEY_NONE) continue;
-                if (any) CopyBytes(buf + len, line, head);
                 any = true;
                 const std::string& name = KeyNameUtf8(key);
-                size_t n = len + head;
-                buf[n++] = static_cast<char>('0' + k);
-                buf[n++] = '\t';
-                CopyBytes(buf + n, name.data(), name.size());
+                char* o = buf + len;
+                for (size_t b = 0; b < head_len; b += 16) std::memcpy(o + b, head + b, 16);
+                size_t n = head_len;
+                o[n++] = static_cast<char>('0' + k);
+                o[n++] = '\t';
+                CopyBytes(o + n, name.data(), name.size());
                 n += name.size();
-                CopyBytes(buf + n, codes, codes_len);
+                std::memcpy(o + n, codes, 16);
                 n += codes_len;
-                buf[n++] = kHex[key >> 12];
-                buf[n++] = kHex[(key >> 8) & 15];
-                buf[n++] = kHex[(key >> 4) & 15];
-                buf[n++] = kHex[key & 15];
-                buf[n++] = '\n';
-                len = n;
+                o[n++] = kHex[key >> 12];
+                o[n++] = kHex[(key >> 8) & 15];
+                o[n++] = kHex[(key >> 4) & 15];
+                o[n++] = kHex[key & 15];
+                o[n++] = '\n';
+                len += n;
             }
             if (!any) {
-                size_t n = len + head;
-                buf[n++] = '-';
-                buf[n++] = '\t';
-                CopyBytes(buf + n, codes, codes_len);
+                char* o = buf + len;
+                for (size_t b = 0; b < head_len; b += 16) std::memcpy(o + b, head + b, 16);
+                size_t n = head_len;
+                o[n++] = '-';
+                o[n++] = '\t';
+                std::memcpy(o + n, codes, 16);
                 n += codes_len;
-                buf[n++] = '\n';
-                len = n;
+                o[n++] = '\n';
+                len += n;
             }
         }
     }
