@@ -130,10 +130,13 @@ int KeyTextRead(const char* text, size_t len, FKEYINDEX* index, FKEYASSIGNDATA* 
     for (int s = 0; s < KEY_STATES; ++s) {
         for (unsigned pos = parsed.st[s].start; pos < parsed.st[s].end; ++pos) {
             FKEYASSIGNDATA& rec = records[pos];
-            static_assert(KEY_SLOTS == 4, "keys are read in pairs");
-            if (!r.Pair(&rec.key[0], &rec.key[1]) || !r.Pair(&rec.key[2], &rec.key[3]) ||
-                !r.Value(&rec.function))
+            static_assert(KEY_SLOTS == 4, "the keys are read four at a time");
+            if (r.end - r.p >= 16 && aut_hex16(r.p, rec.key)) {
+                r.p += 16;
+            } else if (!r.Pair(&rec.key[0], &rec.key[1]) || !r.Pair(&rec.key[2], &rec.key[3])) {
                 return 0;
+            }
+            if (!r.Value(&rec.function)) return 0;
         }
     }
     return 1;
@@ -159,8 +162,8 @@ int get_current_sty_key_main(const FKEYINDEX* index, const FKEYASSIGNDATA* recor
     for (int s = 0; s < KEY_STATES; ++s) {
         for (unsigned pos = index->st[s].start; pos < index->st[s].end; ++pos) {
             const FKEYASSIGNDATA& rec = records[pos];
-            for (int k = 0; k < KEY_SLOTS; ++k) out = PutValue(out, rec.key[k]);
-            out = PutValue(out, rec.function);
+            aut_put_hex16(rec.key, out);
+            out = PutValue(out + 16, rec.function);
         }
     }
     *out = '\0';

@@ -198,6 +198,7 @@ int Parse(const char* text, size_t len, tag_RomaKanaInfo* info) {
         }
         uint16_t* dst = &info->chars[first];
         size_t i = 0;
+        for (; i + 4 <= chars && aut_hex16(in.p, &dst[i]); i += 4) in.p += 16;
         for (; i + 2 <= chars; i += 2) {
             if (aut_hex8(in.p, &dst[i], &dst[i + 1])) {
                 in.p += 8;
@@ -255,7 +256,10 @@ int RmjTextWrite(const tag_RomaKanaInfo* info, char* buffer, size_t size) {
     for (unsigned int i = 0; i < count; ++i) {
         const tag_RomaKanaPair& p = info->pairs[i];
         const uint16_t* src = &info->chars[p.offset];
-        for (int k = 0; k < p.romaLen + p.kanaLen; ++k) out = Put(out, src[k], 4);
+        const int n = p.romaLen + p.kanaLen;
+        int k = 0;
+        for (; k + 4 <= n; k += 4, out += 16) aut_put_hex16(src + k, out);
+        for (; k < n; ++k) out = Put(out, src[k], 4);
     }
     *out = '\0';
     return static_cast<int>(out - buffer);

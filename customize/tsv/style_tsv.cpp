@@ -302,8 +302,14 @@ int KeyTsvWrite(const KeyTable& t, std::string* out) {
     static const char kHex[] = "0123456789abcdef";
     char buf[8 * TSV_LINE_MAX];
     size_t len = 0;
-    char head[TSV_LINE_MAX + 16];  // "state TAB function TAB"
-    char codes[32] = {};           // "TAB state_code TAB function_code TAB"
+    // The names of the keys met so far, by the low byte of the code: a
+    // table's lines repeat few keys.
+    struct Seen {
+        uint16_t code = KEY_NONE;
+        const std::string* name = nullptr;
+    } seen[256];
+    char head[TSV_LINE_MAX + 16] = {};  // "state TAB function TAB"
+    char codes[32] = {};                // "TAB state_code TAB function_code TAB"
     for (int s = 0; s < KEY_STATES; ++s) {
         const std::string& state = StateNameUtf8(s);
         for (int i = t.index.st[s].start; i < t.index.st[s].end; ++i) {
@@ -343,7 +349,9 @@ int KeyTsvWrite(const KeyTable& t, std::string* out) {
                 const uint16_t key = r.key[k];
                 if (key == KEY_NONE) continue;
                 any = true;
-                const std::string& name = KeyNameUtf8(key);
+                Seen& memo = seen[key & 0xFF];
+                if (!memo.name || memo.code != key) memo = {key, &KeyNameUtf8(key)};
+                const std::string& name = *memo.name;
                 char* o = buf + len;
                 for (size_t b = 0; b < head_len; b += 16) std::memcpy(o + b, head + b, 16);
                 size_t n = head_len;
