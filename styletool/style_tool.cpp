@@ -89,10 +89,6 @@ std::string RmjTextOf(const tag_RomaKanaInfo& info) {
     return std::string(buf, n > 0 ? static_cast<size_t>(n) : 0);
 }
 
-}  // namespace
-
-namespace {
-
 // The whole file at path in one read into *out; false when it cannot be
 // opened. A read that fails part way keeps what came before, as a reader
 // going line by line would.
