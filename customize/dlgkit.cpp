@@ -669,7 +669,7 @@ int TezuDlgGetText(Widget field, char* buffer, int size) {
         text = XmTextGetString(field);
     if (text == nullptr) return 0;
     std::string own;
-    int converted = TezuTextFromWidget(text, &own);
+    int converted = FieldKeptText(field, text, &own) || TezuTextFromWidget(text, &own);
     XtFree(text);
     int len = static_cast<int>(own.size());
     if (!converted || len >= size) return -1;

@@ -4,6 +4,9 @@
 #include "dtsvc.h"
 #include "widget_text.h"
 
+#include <string>
+#include <vector>
+
 #include <X11/StringDefs.h>
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
@@ -216,13 +219,69 @@ int IsDlgButtonChecked(Widget toggle) {
     return XmToggleButtonGetState(toggle) ? 1 : 0;
 }
 
+namespace {
+
+// Fields given a text they could not show whole: under an EUC-JP locale a
+// text field drops the characters the C library's EUC-JP lacks (the NEC row
+// 13 symbols of a name such as "WXⅢ"). While such a field still shows what
+// it was given, reading it gives back the text it was given, so a dialog
+// closed without an edit never cuts a name short.
+struct KeptText {
+    Widget field;
+    std::string own;  // the text the field was given
+    std::string raw;  // what the field showed of it
+};
+std::vector<KeptText> kept_texts;
+
+void forget_kept_text(Widget field) {
+    for (size_t i = 0; i < kept_texts.size(); i++)
+        if (kept_texts[i].field == field) {
+            kept_texts.erase(kept_texts.begin() + i);
+            return;
+        }
+}
+
+void kept_field_destroyed(Widget field, XtPointer, XtPointer) {
+    forget_kept_text(field);
+}
+
+char* field_string(Widget field) {
+    if (XmIsTextField(field)) return XmTextFieldGetString(field);
+    if (XmIsText(field)) return XmTextGetString(field);
+    return nullptr;
+}
+
+}  // namespace
+
 void SetDlgItemText(Widget field, const char* text) {
+    if (text == nullptr) text = "";
     std::string shown;
     TezuTextToWidget(text, &shown);
     if (XmIsTextField(field))
         XmTextFieldSetString(field, const_cast<char*>(shown.c_str()));
     else if (XmIsText(field))
         XmTextSetString(field, const_cast<char*>(shown.c_str()));
+    else
+        return;
+    forget_kept_text(field);
+    char* raw = field_string(field);
+    if (raw == nullptr) return;
+    std::string back;
+    if (!TezuTextFromWidget(raw, &back) || back != text) {
+        XtRemoveCallback(field, XmNdestroyCallback, kept_field_destroyed, nullptr);
+        XtAddCallback(field, XmNdestroyCallback, kept_field_destroyed, nullptr);
+        kept_texts.push_back(KeptText{field, text, raw});
+    }
+    XtFree(raw);
+}
+
+int FieldKeptText(Widget field, const char* raw, std::string* own) {
+    for (const KeptText& k : kept_texts)
+        if (k.field == field && raw != nullptr && k.raw == raw) {
+            *own = k.own;
+            return 1;
+        }
+    return 0;
 }
 
 void SetDlgItemTextl(Widget label, const char* text) {

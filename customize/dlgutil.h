@@ -2,6 +2,8 @@
 // setters, list scrolling and the busy cursor.
 #pragma once
 
+#include <string>
+
 #include <Xm/Xm.h>
 
 // Answer of the last question box: 100 while it is up, then 1 or 0.
@@ -20,6 +22,10 @@ void CheckDlgButton(Widget toggle, int state);
 int IsDlgButtonChecked(Widget toggle);
 // Text of a text field (or text widget).
 void SetDlgItemText(Widget field, const char* text);
+// When field still shows exactly what SetDlgItemText gave it but could not
+// show all of it (raw: the field's text now), sets *own to the text it was
+// given and returns 1; else 0. TezuDlgGetText reads fields through it.
+int FieldKeptText(Widget field, const char* raw, std::string* own);
 // Label string of a label or button.
 void SetDlgItemTextl(Widget label, const char* text);
 void ChangeButtonLabel(Widget button, const char* text);

@@ -208,6 +208,23 @@ def case_rename_keeps_japanese(s):
     check(after_current == current, "current style became %s" % after_current)
 
 
+def case_rename_unedited_keeps_name(s):
+    """A name the field cannot show whole (the NEC row 13 "Ⅲ" under
+    ja_JP.eucJP) survives a rename dialog closed with OK and no edit."""
+    s.start()
+    styles, current = s.catalogue()
+    row = next((i for i, (n, _) in enumerate(styles) if "\u2162" in n), None)
+    check(row is not None, "no shipped style holds \u2162: %s" % [n for n, _ in styles])
+    w = s.main()
+    s.click(w, s.row(MAIN_ROW0, row))
+    s.click(w, MAIN["rename"])
+    d = s.dialog(CHGNAME_DLG, "the rename dialog")
+    s.click(d, CHGNAME["ok"])
+    s.dialog_gone(CHGNAME_DLG, "the rename dialog to close")
+    after, _ = press_ok(s)
+    check(after == styles, "catalogue after an unedited rename: %s" % [n for n, _ in after])
+
+
 def case_cancel_after_ops(s):
     s.start()
     with open(s.path(SETTINGS), "rb") as f:
@@ -241,6 +258,7 @@ CASES = {
     "delete": case_delete,
     "rename": case_rename,
     "rename_keeps_japanese": case_rename_keeps_japanese,
+    "rename_unedited_keeps_name": case_rename_unedited_keeps_name,
     "cancel_after_ops": case_cancel_after_ops,
 }
 

@@ -596,14 +596,22 @@ TEST(DialogKit, ControlsShowTextInTheLocaleCodeSet) {
     XmStringFree(s);
 
     // A text field under ja_JP.eucJP drops the NEC row 13 characters (the
-    // C library's EUC-JP lacks them); under UTF-8 they stay.
-    const char* typed = utf8 ? own : "了解スタイルWXｱ";
-    SetDlgItemText(field, typed);
+    // C library's EUC-JP lacks them); under UTF-8 they stay. Either way the
+    // field gives back the whole text while it is not edited.
+    const char* cut = "了解スタイルWXｱ";
+    SetDlgItemText(field, own);
     char* raw = XmTextFieldGetString(field);
-    EXPECT_EQ(std::string(raw), utf8 ? shown : std::string(typed));
+    EXPECT_EQ(std::string(raw), utf8 ? shown : std::string(cut));
     XtFree(raw);
-    EXPECT_EQ(TezuDlgGetText(field, buf, sizeof buf), static_cast<int>(strlen(typed)));
-    EXPECT_STREQ(buf, typed);
+    EXPECT_EQ(TezuDlgGetText(field, buf, sizeof buf), static_cast<int>(strlen(own)));
+    EXPECT_STREQ(buf, own);
+    // Once edited, the field gives what it shows.
+    XmTextFieldInsert(field, 0, const_cast<char*>("a"));
+    EXPECT_GT(TezuDlgGetText(field, buf, sizeof buf), 0);
+    EXPECT_EQ(std::string(buf), std::string("a") + (utf8 ? own : cut));
+    SetDlgItemText(field, cut);
+    EXPECT_EQ(TezuDlgGetText(field, buf, sizeof buf), static_cast<int>(strlen(cut)));
+    EXPECT_STREQ(buf, cut);
 
     const char* items[] = {own};
     TezuDlgListFill(list, 1, items);
