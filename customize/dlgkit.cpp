@@ -9,6 +9,7 @@
 #include <Xm/ComboBox.h>
 #include <Xm/DialogS.h>
 #include <Xm/DrawingA.h>
+#include <Xm/FileSB.h>
 #include <Xm/Form.h>
 #include <Xm/Frame.h>
 #include <Xm/LabelG.h>
@@ -20,7 +21,12 @@
 #include <Xm/Text.h>
 #include <Xm/TextF.h>
 #include <Xm/ToggleBG.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -442,6 +448,15 @@ Widget TezuDlgLabel(Widget board, const char* name, const char* text, int x, int
     return w;
 }
 
+Widget TezuDlgOutput(Widget board, const char* name, int x, int y, int width) {
+    // As high as a line of its font, which a blank gives it.
+    Widget w = TezuDlgLabel(board, name, " ", x, y);
+    Dimension height = 0;
+    XtVaGetValues(w, XmNheight, &height, nullptr);
+    XtVaSetValues(w, XmNrecomputeSize, False, XmNwidth, width, XmNheight, height, nullptr);
+    return w;
+}
+
 Widget TezuDlgButton(Widget board, const char* name, const char* text, int x, int y, int width,
                      int height, XtCallbackProc activate, XtPointer client) {
     XmString s = TezuXmString(text);
@@ -843,4 +858,184 @@ const char* TezuDlgMatrixCell(Widget matrix, int row, int column) {
     static std::string own;
     if (!TezuTextFromWidget(XbaeMatrixGetCell(matrix, row, column), &own)) own.clear();
     return own.c_str();
+}
+
+namespace {
+
+// A shortcut of a dialog, kept until the dialog's shell goes.
+struct Shortcut {
+    unsigned int modifiers;
+    KeySym keysym;
+    void (*fn)(void*);
+    void* data;
+};
+
+const unsigned int kShortcutModifiers = ShiftMask | ControlMask | Mod1Mask;
+
+void shortcut_key(Widget, XtPointer client, XEvent* event, Boolean* go_on) {
+    if (event->type != KeyPress) return;
+    Shortcut* s = static_cast<Shortcut*>(client);
+    if ((event->xkey.state & kShortcutModifiers) != s->modifiers) return;
+    if (XLookupKeysym(&event->xkey, 0) != s->keysym) return;
+    *go_on = False;
+    s->fn(s->data);
+}
+
+void shortcut_destroyed(Widget, XtPointer client, XtPointer) {
+    delete static_cast<Shortcut*>(client);
+}
+
+// Key presses reach the widget that has the focus (the manager, for a
+// gadget): every widget of the dialog looks at them first.
+void add_shortcut(Widget w, Shortcut* s) {
+    if (!XtIsWidget(w)) return;
+    XtInsertEventHandler(w, KeyPressMask, False, shortcut_key, s, XtListHead);
+    if (!XtIsComposite(w)) return;
+    WidgetList children = nullptr;
+    Cardinal count = 0;
+    XtVaGetValues(w, XmNchildren, &children, XmNnumChildren, &count, nullptr);
+    for (Cardinal i = 0; i < count; i++) add_shortcut(children[i], s);
+}
+
+// A file selection dialog while it is up.
+struct FileSelect {
+    TezuDlg dlg;
+    const char* title;
+    int for_saving;
+    char* path;
+    int size;
+};
+
+// The folder the last choice was in ("" before the first).
+std::string last_folder;
+
+std::string home_folder() {
+    const char* home = getenv("HOME");
+    if (home != nullptr && *home == '/') return home;
+    struct passwd* pw = getpwuid(getuid());
+    return pw != nullptr && pw->pw_dir != nullptr ? pw->pw_dir : "/";
+}
+
+// Widget text as it is, without conversion: a path in the locale's code
+// set, which is what the file system takes.
+XmString path_string(const std::string& path) {
+    return XmStringCreateLocalized(const_cast<char*>(path.c_str()));
+}
+
+void set_label(Widget fsb, const char* resource, const char* text) {
+    XmString s = TezuXmString(text);
+    XtVaSetValues(fsb, resource, s, nullptr);
+    XmStringFree(s);
+}
+
+void file_chosen(Widget fsb, XtPointer client, XtPointer) {
+    FileSelect* f = static_cast<FileSelect*>(client);
+    if (f->dlg.result != 100) return;
+    char* text = XmTextFieldGetString(XmFileSelectionBoxGetChild(fsb, XmDIALOG_TEXT));
+    std::string path = text != nullptr ? text : "";
+    XtFree(text);
+    struct stat st;
+    bool exists = !path.empty() && stat(path.c_str(), &st) == 0;
+    if (path.empty() || path.back() == '/' || (exists && S_ISDIR(st.st_mode))) {
+        // A folder: show its files.
+        if (exists) {
+            XmString dir = path_string(path);
+            XtVaSetValues(fsb, XmNdirectory, dir, nullptr);
+            XmStringFree(dir);
+        }
+        return;
+    }
+    std::string shown;
+    TezuDlgFileShown(path.c_str(), &shown);
+    if (static_cast<int>(path.size()) >= f->size) {
+        MessageBox(fsb, "ファイルのパスが長すぎます。", f->title);
+        return;
+    }
+    if (!f->for_saving && (!exists || !S_ISREG(st.st_mode))) {
+        std::string m =
+            "”" + shown + "”" + (exists ? "はファイルではありません。" : "がありません。");
+        MessageBox(fsb, m.c_str(), f->title);
+        return;
+    }
+    if (f->for_saving && exists) {
+        std::string m = "”" + shown + "”はすでにあります。\n置き換えますか？";
+        if (!S_ISREG(st.st_mode)) {
+            MessageBox(fsb, ("”" + shown + "”はファイルではありません。").c_str(), f->title);
+            return;
+        }
+        if (!TezuDlgAsk(fsb, {f->title, m.c_str()}) || f->dlg.result != 100) return;
+    }
+    memcpy(f->path, path.c_str(), path.size() + 1);
+    size_t slash = path.rfind('/');
+    if (slash != std::string::npos) last_folder = path.substr(0, slash == 0 ? 1 : slash);
+    TezuDlgEnd(&f->dlg, 1);
+}
+
+void file_cancelled(Widget, XtPointer client, XtPointer) {
+    TezuDlgEnd(&static_cast<FileSelect*>(client)->dlg, 0);
+}
+
+}  // namespace
+
+void TezuDlgShortcut(TezuDlg* dlg, unsigned int modifiers, unsigned long keysym,
+                     void (*fn)(void* data), void* data) {
+    if (dlg->shell == nullptr || fn == nullptr) return;
+    Shortcut* s = new Shortcut{modifiers & kShortcutModifiers, keysym, fn, data};
+    add_shortcut(dlg->shell, s);
+    XtAddCallback(dlg->shell, XmNdestroyCallback, shortcut_destroyed, s);
+}
+
+void TezuDlgFileShown(const char* path, std::string* shown) {
+    const char* slash = strrchr(path, '/');
+    const char* name = slash != nullptr ? slash + 1 : path;
+    if (!TezuTextFromWidget(name, shown) || shown->empty()) *shown = "?";
+}
+
+int TezuDlgFileSelect(Widget parent, const char* title, int for_saving, char* path, int size) {
+    if (path == nullptr || size <= 0) return 0;
+    FileSelect f{TezuDlg{}, title, for_saving, path, size};
+    std::string folder = last_folder.empty() ? home_folder() : last_folder;
+    Arg args[4];
+    int n = 0;
+    XtSetArg(args[n], XmNautoUnmanage, False);
+    n++;
+    XtSetArg(args[n], XmNdialogStyle, XmDIALOG_FULL_APPLICATION_MODAL);
+    n++;
+    XmString dir = path_string(folder);
+    XtSetArg(args[n], XmNdirectory, dir);
+    n++;
+    Widget fsb = XmCreateFileSelectionDialog(parent, const_cast<char*>("IDD_FILE_SELECT"), args, n);
+    XmStringFree(dir);
+    Widget shell = XtParent(fsb);
+    XtVaSetValues(shell, XmNmwmDecorations, MWM_DECOR_BORDER | MWM_DECOR_TITLE, XmNmwmFunctions,
+                  MWM_FUNC_MOVE, XmNdeleteResponse, XmDO_NOTHING, nullptr);
+    set_label(fsb, XmNdialogTitle, title);
+    set_label(fsb, XmNokLabelString, "了解");
+    set_label(fsb, XmNcancelLabelString, "取消し");
+    set_label(fsb, XmNapplyLabelString, "フィルタ");
+    set_label(fsb, XmNfilterLabelString, "フィルタ");
+    set_label(fsb, XmNdirListLabelString, "フォルダ");
+    set_label(fsb, XmNfileListLabelString, "ファイル");
+    set_label(fsb, XmNselectionLabelString, "ファイル名");
+    XtUnmanageChild(XmFileSelectionBoxGetChild(fsb, XmDIALOG_HELP_BUTTON));
+    if (path[0] != '\0') {
+        const char* slash = strrchr(path, '/');
+        std::string offered = folder + "/" + (slash != nullptr ? slash + 1 : path);
+        XmTextFieldSetString(XmFileSelectionBoxGetChild(fsb, XmDIALOG_TEXT),
+                             const_cast<char*>(offered.c_str()));
+    }
+    XtAddCallback(fsb, XmNokCallback, file_chosen, &f);
+    XtAddCallback(fsb, XmNcancelCallback, file_cancelled, &f);
+    // As a kit dialog: a start or done message closes it as cancelled.
+    f.dlg.shell = shell;
+    f.dlg.board = fsb;
+    f.dlg.first = XmFileSelectionBoxGetChild(fsb, XmDIALOG_TEXT);
+    XtAddCallback(shell, XmNdestroyCallback, shell_destroyed, &f.dlg);
+    XtAddEventHandler(shell, StructureNotifyMask, False, dlg_mapped, &f.dlg);
+    int result = TezuDlgRun(&f.dlg);
+    if (f.dlg.shell != nullptr) {
+        XtRemoveCallback(fsb, XmNokCallback, file_chosen, &f);
+        XtRemoveCallback(fsb, XmNcancelCallback, file_cancelled, &f);
+    }
+    return result == 1 ? 1 : 0;
 }

@@ -14,6 +14,8 @@
 
 #include <Xm/Xm.h>
 
+#include <string>
+
 #include "resstr.h"
 
 struct TezuDlg;
@@ -79,8 +81,32 @@ int TezuDlgAsk(Widget parent, TezuMessage message);
 void TezuDlgKeys(Widget board, Widget default_button, Widget cancel_button, Widget shell,
                  Widget first);
 
+// Keyboard shortcut of a dialog: modifiers (ShiftMask, ControlMask,
+// Mod1Mask; others such as Caps Lock are ignored) with keysym (as unshifted,
+// XK_z) calls fn(data) wherever the focus is inside the dialog (lists, text
+// fields, buttons, a matrix), before the focused control sees the key. Call
+// it once the dialog's controls are built.
+void TezuDlgShortcut(TezuDlg* dlg, unsigned int modifiers, unsigned long keysym,
+                     void (*fn)(void* data), void* data);
+
+// Modal file selection dialog over parent, titled title, on the user's own
+// files: it opens in the folder last chosen in it, or the home folder, and
+// offers path's file name when path is not "". A file chosen for saving that
+// exists already is replaced only when the user says so; for reading, only
+// an existing file is taken. Return chooses, Escape cancels. Returns 1 with
+// the chosen path in path (size bytes, as the file system takes it, not
+// EUC-JP), or 0 when cancelled or the path does not fit.
+int TezuDlgFileSelect(Widget parent, const char* title, int for_saving, char* path, int size);
+// The file name of path (as TezuDlgFileSelect gives it) in EUC-JP, for a
+// message.
+void TezuDlgFileShown(const char* path, std::string* shown);
+
 // Controls at fixed positions on board.
 Widget TezuDlgLabel(Widget board, const char* name, const char* text, int x, int y);
+// A label width pixels wide for a text the program changes (SetDlgItemTextl)
+// as the user works: it keeps its size whatever the text, which starts at its
+// left edge and is cut at its right.
+Widget TezuDlgOutput(Widget board, const char* name, int x, int y, int width);
 Widget TezuDlgButton(Widget board, const char* name, const char* text, int x, int y, int width,
                      int height, XtCallbackProc activate, XtPointer client);
 Widget TezuDlgTextField(Widget board, const char* name, int x, int y, int width, int max_bytes);

@@ -7,19 +7,23 @@
 #include "dlgkit.h"
 #include "dlgutil.h"
 #include "key_change.h"
+#include "key_history.h"
 #include "key_rows.h"
 #include "key_store.h"
 #include "keychgdlg.h"
 #include "style_catalog.h"
 #include "style_ops.h"
 #include "styledlg.h"
+#include "table_io.h"
 #include "ut_strlib.h"
 
+#include <X11/keysym.h>
 #include <Xm/List.h>
 #include <Xm/ToggleBG.h>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 Widget IDD_KEY_MAIN = nullptr;
 Widget IDC_STATIC_STYLE = nullptr;
@@ -32,6 +36,10 @@ Widget IDC_RADIO_KEY = nullptr;
 Widget IDC_STATIC_EXPLAIN = nullptr;
 Widget IDC_BUTTON_CHANGE = nullptr;
 Widget IDC_BUTTON_DELETE = nullptr;
+Widget IDC_BUTTON_UNDO = nullptr;
+Widget IDC_BUTTON_REDO = nullptr;
+Widget IDC_BUTTON_EXPORT = nullptr;
+Widget IDC_BUTTON_IMPORT = nullptr;
 
 int CKeyMainDlg_m_mode = KEY_VIEW_FUNC;
 int CKeyMainDlg_m_showMode = KEY_SHOW_ALL;
@@ -54,7 +62,14 @@ enum {
     LIST_WIDTH = 930,
     LIST_HEIGHT = 380,
     BUTTON_Y = HEIGHT - TEZU_DLG_MARGIN - TEZU_DLG_BUTTON_HEIGHT,
+    // Undo, redo, export and import: a row at the right, below the search
+    // button and beside the show-mode choice, ending where the search button ends.
+    EDIT_Y = 40,
+    EDIT_STEP = TEZU_DLG_BUTTON_WIDTH + TEZU_DLG_MARGIN,
+    EDIT_X = WIDTH - 20 - 4 * EDIT_STEP + TEZU_DLG_MARGIN,
 };
+
+const char kExportName[] = "keys.tsv";
 
 TezuDlg dlg;
 bool main_open = false;
@@ -64,6 +79,10 @@ const char* texts[KEY_ROWS_MAX + 1];
 // Current cell (m_keyList_cell): data row (-1 none) and column (0 name, 1-8 states).
 int cell_row = -1;
 int cell_column = 0;
+// The steps of this opening.
+KeyEditHistory history;
+// The file last exported or imported, offered again.
+char file_path[1024] = "";
 
 CKeyAssign* ka() {
     return &CKeyMainDlg_keyAssign;
@@ -73,7 +92,13 @@ bool up() {
     return main_open && dlg.board != nullptr && dlg.result == 100;
 }
 
+void update_history_buttons() {
+    XtSetSensitive(IDC_BUTTON_UNDO, history.CanUndo() ? True : False);
+    XtSetSensitive(IDC_BUTTON_REDO, history.CanRedo() ? True : False);
+}
+
 void update_buttons() {
+    update_history_buttons();
     bool row = cell_row >= 0 && cell_row < rows.count;
     XtSetSensitive(IDC_BUTTON_CHANGE, row ? True : False);
     XtSetSensitive(IDC_BUTTON_DELETE, row && KeyRowDeletable(ka(), &rows, cell_row) ? True : False);
@@ -176,6 +201,11 @@ void report_apply(int code) {
     if (text != nullptr) TezuDlgRefuse(dlg.board, {KeyApplyTitle(), text});
 }
 
+// Each change of the table is one step of the history, named by its row.
+void begin_step(uint32_t value) {
+    history.Begin(ka(), KeyStepRow(CKeyMainDlg_m_mode, value));
+}
+
 void change_cell(int row, int column) {
     const KEYROW r = rows.row[row];
     int code = KEY_APPLY_NOCHANGE;
@@ -183,22 +213,27 @@ void change_cell(int row, int column) {
         uint16_t key = 0;
         if (!CKeyChangeKeyDlg_CKeyChangeKeyDlg(dlg.board, ka(), r.value, column - 1, &key) || !up())
             return;
+        begin_step(r.value);
         code = KeyApplyChangeKey(ka(), r.value, column - 1, key);
     } else if (CKeyMainDlg_m_mode == KEY_VIEW_FUNC) {
         uint16_t keys[KEY_STATES] = {};
         if (!CKeyChangeAllDlg_CKeyChangeAllDlg(dlg.board, ka(), r.value, keys) || !up()) return;
+        begin_step(r.value);
         code = KeyApplyChangeAll(ka(), r.value, keys);
     } else if (column > 0) {
         uint16_t function = KEY_NONE;
         if (!CKeyChangeFuncDlg_CKeyChangeFuncDlg(dlg.board, ka(), r.key, column - 1, &function) ||
             !up())
             return;
+        begin_step(r.value);
         code = KeyApplyChangeFunc(ka(), r.key, column - 1, function);
     } else {
         uint16_t funcs[KEY_STATES];
         if (!CKeyChgAllFuncDlg_CKeyChgAllFuncDlg(dlg.board, ka(), r.key, funcs) || !up()) return;
+        begin_step(r.value);
         code = KeyApplyChangeAllFunc(ka(), r.key, funcs);
     }
+    history.End(ka());
     report_apply(code);
     refresh_after_edit(row);
     cell_column = column;
@@ -209,7 +244,10 @@ void delete_cell(int row, int column) {
     uint32_t value = rows.row[row].value;
     if (!KeyDeleteQuestion(ka(), CKeyMainDlg_m_mode, value, column, &msg)) return;
     if (!TezuDlgAsk(dlg.board, {msg.title, msg.text}) || !up()) return;
-    report_apply(KeyApplyDelete(ka(), CKeyMainDlg_m_mode, value, column));
+    begin_step(value);
+    int code = KeyApplyDelete(ka(), CKeyMainDlg_m_mode, value, column);
+    history.End(ka());
+    report_apply(code);
     refresh_after_edit(row);
     cell_column = column;
 }
@@ -254,6 +292,32 @@ void delete_pressed(Widget, XtPointer, XtPointer) {
 void search_pressed(Widget, XtPointer, XtPointer) {
     CKeyMainDlg_OnBtnSearch();
 }
+void undo_pressed(Widget, XtPointer, XtPointer) {
+    CKeyMainDlg_OnBtnUndo();
+}
+void redo_pressed(Widget, XtPointer, XtPointer) {
+    CKeyMainDlg_OnBtnRedo();
+}
+void export_pressed(Widget, XtPointer, XtPointer) {
+    CKeyMainDlg_OnBtnExport();
+}
+void import_pressed(Widget, XtPointer, XtPointer) {
+    CKeyMainDlg_OnBtnImport();
+}
+void undo_key(void*) {
+    CKeyMainDlg_OnBtnUndo();
+}
+void redo_key(void*) {
+    CKeyMainDlg_OnBtnRedo();
+}
+
+// After an undo or redo: the list again, the step's row selected when the
+// list shows it.
+void show_step(int step_row) {
+    rebuild();
+    int r = KeyStepFind(&rows, step_row);
+    select_row(r >= 0 ? r : 0);
+}
 
 // 了解: compare with the save copy, ask about a shipped style, and copy into
 // the working table only when the window really closes.
@@ -286,6 +350,15 @@ void build() {
     Widget show_box = TezuDlgRadioBox(b, "IDC_RADIO_SHOW", LIST_X, 40, 1);
     IDC_RADIO_ALL = TezuDlgRadio(show_box, "IDC_RADIO_ALL", "すべて表示");
     IDC_RADIO_SETTED = TezuDlgRadio(show_box, "IDC_RADIO_SETTED", "設定済みの項目のみ表示");
+    const int bw = TEZU_DLG_BUTTON_WIDTH, bh = TEZU_DLG_BUTTON_HEIGHT;
+    IDC_BUTTON_UNDO = TezuDlgButton(b, "IDC_BUTTON_UNDO", "元に戻す", EDIT_X, EDIT_Y, bw, bh,
+                                    undo_pressed, nullptr);
+    IDC_BUTTON_REDO = TezuDlgButton(b, "IDC_BUTTON_REDO", "やり直し", EDIT_X + EDIT_STEP, EDIT_Y,
+                                    bw, bh, redo_pressed, nullptr);
+    IDC_BUTTON_EXPORT = TezuDlgButton(b, "IDC_BUTTON_EXPORT", "書き出し...", EDIT_X + 2 * EDIT_STEP,
+                                      EDIT_Y, bw, bh, export_pressed, nullptr);
+    IDC_BUTTON_IMPORT = TezuDlgButton(b, "IDC_BUTTON_IMPORT", "読み込み...", EDIT_X + 3 * EDIT_STEP,
+                                      EDIT_Y, bw, bh, import_pressed, nullptr);
     TezuDlgLabel(b, "IDC_STATIC_LIST", "設定一覧:", LIST_X, 80);
     Widget view_box = TezuDlgRadioBox(b, "IDC_RADIO_VIEW", 120, 72, 1);
     IDC_RADIO_FUNC = TezuDlgRadio(view_box, "IDC_RADIO_FUNC", "機能");
@@ -309,12 +382,15 @@ void build() {
     XtAddCallback(IDC_RADIO_FUNC, XmNvalueChangedCallback, view_changed, nullptr);
     XtAddCallback(IDC_RADIO_KEY, XmNvalueChangedCallback, view_changed, nullptr);
     dlg.first = IDC_LIST_KEY;
+    TezuDlgShortcut(&dlg, ControlMask, XK_z, undo_key, nullptr);
+    TezuDlgShortcut(&dlg, ControlMask, XK_y, redo_key, nullptr);
 }
 
 void forget_widgets() {
     IDD_KEY_MAIN = IDC_STATIC_STYLE = IDC_RADIO_ALL = IDC_RADIO_SETTED = nullptr;
     IDC_BUTTON_SEARCH = IDC_LIST_KEY = IDC_RADIO_FUNC = IDC_RADIO_KEY = nullptr;
     IDC_STATIC_EXPLAIN = IDC_BUTTON_CHANGE = IDC_BUTTON_DELETE = nullptr;
+    IDC_BUTTON_UNDO = IDC_BUTTON_REDO = IDC_BUTTON_EXPORT = IDC_BUTTON_IMPORT = nullptr;
 }
 
 }  // namespace
@@ -342,6 +418,7 @@ int CKeyMainDlg_Open() {
 
 void CKeyMainDlg_Load() {
     ka()->Init(&fkeyindex, fkeyassigndata);
+    history.Clear();
     rebuild();
 }
 
@@ -399,4 +476,53 @@ void CKeyMainDlg_OnBtnSearch() {
         if (!CChgFromKeyDlg_CChgFromKeyDlg(dlg.board, &cap) || !up()) return;
         select_row(KeyRowsFindKey(&rows, KeyCaptureKey(&cap)));
     }
+}
+
+void CKeyMainDlg_OnBtnUndo() {
+    if (!up() || !history.CanUndo()) return;
+    show_step(history.Undo(ka()));
+}
+
+void CKeyMainDlg_OnBtnRedo() {
+    if (!up() || !history.CanRedo()) return;
+    show_step(history.Redo(ka()));
+}
+
+void CKeyMainDlg_OnBtnExport() {
+    if (!up()) return;
+    if (file_path[0] == '\0') aut_strlcpy(file_path, kExportName, sizeof file_path);
+    char path[sizeof file_path];
+    aut_strlcpy(path, file_path, sizeof path);
+    if (!TezuDlgFileSelect(dlg.board, TableExportTitle(), 1, path, sizeof path) || !up()) return;
+    aut_strlcpy(file_path, path, sizeof file_path);
+    static KeyTable t;
+    std::string shown, message;
+    TezuDlgFileShown(path, &shown);
+    if (!KeyTableTake(ka(), &t)) {
+        report_apply(KEY_APPLY_ENGINE);
+        return;
+    }
+    if (!KeyTableExport(path, shown.c_str(), t, &message))
+        TezuDlgRefuse(dlg.board, {TableExportTitle(), message.c_str()});
+}
+
+void CKeyMainDlg_OnBtnImport() {
+    if (!up()) return;
+    char path[sizeof file_path];
+    aut_strlcpy(path, file_path, sizeof path);
+    if (!TezuDlgFileSelect(dlg.board, TableImportTitle(), 0, path, sizeof path) || !up()) return;
+    aut_strlcpy(file_path, path, sizeof file_path);
+    static KeyTable t;
+    std::string shown, message;
+    TezuDlgFileShown(path, &shown);
+    if (!KeyTableImport(path, shown.c_str(), &t, &message)) {
+        TezuDlgRefuse(dlg.board, {TableImportTitle(), message.c_str()});
+        return;
+    }
+    if (!history.Replace(ka(), t, -1)) {
+        report_apply(KEY_APPLY_ENGINE);
+        return;
+    }
+    rebuild();
+    select_row(0);
 }

@@ -20,6 +20,10 @@ extern Widget IDC_RADIO_KEY;       // "キー"
 extern Widget IDC_STATIC_EXPLAIN;  // explanation line
 extern Widget IDC_BUTTON_CHANGE;   // "変更..."
 extern Widget IDC_BUTTON_DELETE;   // "削除"
+extern Widget IDC_BUTTON_UNDO;     // "元に戻す" (Ctrl+Z)
+extern Widget IDC_BUTTON_REDO;     // "やり直し" (Ctrl+Y)
+extern Widget IDC_BUTTON_EXPORT;   // "書き出し..."
+extern Widget IDC_BUTTON_IMPORT;   // "読み込み..."
 
 enum { KEY_MAIN_HELP_TOPIC = 11 };
 
@@ -49,3 +53,11 @@ void CKeyMainDlg_Close();
 void CKeyMainDlg_OnBtnChange();
 void CKeyMainDlg_OnBtnDelete();
 void CKeyMainDlg_OnBtnSearch();
+// Undo and redo of the changes made in this opening (at most 100 steps).
+void CKeyMainDlg_OnBtnUndo();
+void CKeyMainDlg_OnBtnRedo();
+// The table as a TSV file (the format of tezu12-style), chosen in a file
+// selection dialog; an import replaces the table as one undoable step, or
+// changes nothing and lists the file's first errors.
+void CKeyMainDlg_OnBtnExport();
+void CKeyMainDlg_OnBtnImport();

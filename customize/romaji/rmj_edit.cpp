@@ -4,6 +4,8 @@
 
 #include <cstring>
 
+#include "edit_history.h"
+#include "profile_names.h"
 #include "resstr.h"
 #include "romaji_store.h"
 #include "style_catalog.h"
@@ -321,7 +323,131 @@ void RestoreStyle() {
 
 }  // namespace
 
+// ---- The window's steps ----
+
+namespace {
+
+// The table and the special-rule words, each in a history of its own; every
+// step records both, so the two histories always stand at the same step.
+EditHistory s_tableHistory(sizeof(tag_RomaKanaInfo));
+EditHistory s_wordHistory(sizeof(special_rule_item));
+
+// The table and the words before the change that is being made.
+tag_RomaKanaInfo s_stepTable;
+int s_stepWords[SPECIAL_RULE_WORDS];
+// The words as the last opening, step, undo or redo left them: the special-
+// rule dialog sets the words before its change is applied.
+int s_wordsNow[SPECIAL_RULE_WORDS];
+
+void WordsSettled() {
+    std::memcpy(s_wordsNow, special_rule_item, sizeof(s_wordsNow));
+}
+
+void BeginStep() {
+    RmjTableCopy(&s_stepTable, &RKINFO);
+    std::memcpy(s_stepWords, special_rule_item, sizeof(s_stepWords));
+}
+
+// A step's row is where the entry it touched is listed before the step and
+// after it, so that undo and redo each select that entry.
+int PackRows(int before, int after) {
+    return ((before + 1) << 16) | (after + 1);
+}
+int RowBefore(int packed) {
+    return (packed >> 16) - 1;
+}
+int RowAfter(int packed) {
+    return (packed & 0xFFFF) - 1;
+}
+
+// Keeps the change as a step when it changed the table or the words;
+// returns 1 then.
+int EndStep(int rowBefore, int rowAfter) {
+    WordsSettled();
+    if (std::memcmp(&s_stepTable, &RKINFO, sizeof(RKINFO)) == 0 &&
+        std::memcmp(s_stepWords, special_rule_item, sizeof(s_stepWords)) == 0)
+        return 0;
+    const int rows = PackRows(rowBefore, rowAfter);
+    s_tableHistory.Record(&s_stepTable, rows);
+    s_wordHistory.Record(s_stepWords, rows);
+    return 1;
+}
+
+// Row of the listed entry whose stored romaji is roma (len characters), -1
+// when it is not listed.
+int ListedRowOf(const uint16_t* roma, int len) {
+    const tag_RomaKanaInfo& t = RKINFO;
+    int row = 0;
+    for (uint32_t i = 0; i < t.count && i < RK_MAX_ENTRIES; ++i) {
+        const int e = static_cast<int>(i);
+        if (RmjEntryHidden(&t, e)) continue;
+        const tag_RomaKanaPair& p = t.pairs[i];
+        if (p.romaLen == len && p.offset + len <= RK_MAX_CHARS &&
+            std::memcmp(&t.chars[p.offset], roma, len * sizeof(uint16_t)) == 0)
+            return row;
+        ++row;
+    }
+    return -1;
+}
+
+int ListedRowOf(const RmjInput& in) {
+    uint16_t roma[RK_MAX_ROMA];
+    const int len = in.romaLen <= RK_MAX_ROMA ? in.romaLen : RK_MAX_ROMA;
+    for (int i = 0; i < len; ++i) roma[i] = static_cast<unsigned char>(in.roma[i]);
+    return ListedRowOf(roma, len);
+}
+
+// After an undo or redo: the rows of the table as it is now, row selected.
+int ShowStep(int row) {
+    RmjTableChanged();
+    WordsSettled();
+    rmjmain_row = row;
+    s_changeLen = 0;
+    RmjMainRefill();
+    return 1;
+}
+
+}  // namespace
+
+int RmjMainCanUndo() {
+    return s_tableHistory.CanUndo() ? 1 : 0;
+}
+
+int RmjMainCanRedo() {
+    return s_tableHistory.CanRedo() ? 1 : 0;
+}
+
+int RmjMainUndo() {
+    if (!s_tableHistory.CanUndo()) return 0;
+    const int rows = s_tableHistory.Undo(&RKINFO);
+    s_wordHistory.Undo(special_rule_item);
+    return ShowStep(RowBefore(rows));
+}
+
+int RmjMainRedo() {
+    if (!s_tableHistory.CanRedo()) return 0;
+    const int rows = s_tableHistory.Redo(&RKINFO);
+    s_wordHistory.Redo(special_rule_item);
+    return ShowStep(RowAfter(rows));
+}
+
+int RmjMainReplace(const tag_RomaKanaInfo& info, const char* shift) {
+    BeginStep();
+    const int row = rmjmain_row;
+    RmjTableCopy(&RKINFO, &info);
+    for (int w = 1; w < SPECIAL_RULE_WORDS; ++w) special_rule_item[w] = 0;
+    if (shift != nullptr) special_rule_item[SR_SHIFT_ATOZ] = std::strcmp(shift, kShiftRuleOn) == 0;
+    RmjMainRefill();
+    return EndStep(row, rmjmain_row);
+}
+
+const char* RmjMainShiftValue() {
+    return special_rule_item[SR_SHIFT_ATOZ] ? kShiftRuleOn : kShiftRuleOff;
+}
+
 void RmjMainOpen(int nonlist) {
+    s_tableHistory.Clear();
+    s_wordHistory.Clear();
     HoldStyle();
     std::memcpy(s_openWords, special_rule_item, sizeof(s_openWords));
     RmjTableCopy(&RKINFO, &RKINFO_SAVE);
@@ -332,6 +458,7 @@ void RmjMainOpen(int nonlist) {
     rmjmain_row = -1;
     s_changeLen = 0;
     RmjMainRefill();
+    WordsSettled();
 }
 
 void RmjMainRefill() {
@@ -365,8 +492,15 @@ void RmjMainCancel() {
 
 int RmjMainAdd(const char* romaText, const char* kanaText) {
     RmjInput in;
-    const int msg = RmjNormalizeInput(romaText, kanaText, &in);
-    return msg != 0 ? msg : RmjAddEntry(m_romakanaA, in);
+    int msg = RmjNormalizeInput(romaText, kanaText, &in);
+    if (msg != 0) return msg;
+    BeginStep();
+    msg = RmjAddEntry(m_romakanaA, in);
+    if (msg == 0) {
+        const int row = ListedRowOf(in);
+        EndStep(row, row);
+    }
+    return msg;
 }
 
 int RmjMainChangeOpen() {
@@ -395,7 +529,11 @@ int RmjMainChange(const char* romaText, const char* kanaText) {
     const int msg = RmjNormalizeInput(romaText, kanaText, &in);
     if (msg != 0) return msg;
     if (s_changeLen == 0) return RMJ_MSG_FAILED;
-    return RmjChangeEntry(m_romakanaA, s_changeRoma, s_changeLen, in);
+    BeginStep();
+    const int before = ListedRowOf(s_changeRoma, s_changeLen);
+    const int result = RmjChangeEntry(m_romakanaA, s_changeRoma, s_changeLen, in);
+    if (result == 0) EndStep(before, ListedRowOf(in));
+    return result;
 }
 
 int RmjMainRemove() {
@@ -407,8 +545,11 @@ int RmjMainRemove() {
     uint16_t roma[RK_MAX_ROMA];
     const int len = p.romaLen <= RK_MAX_ROMA ? p.romaLen : 0;
     std::memcpy(roma, &info->chars[p.offset], len * sizeof(uint16_t));
+    const int before = rmjmain_row;
+    BeginStep();
     const int removed = RmjRemoveEntry(m_romakanaA, roma, len);
     RmjMainRefill();
+    EndStep(before, rmjmain_row);
     return removed;
 }
 
@@ -427,9 +568,14 @@ int RmjMainSearchNext(const char* text) {
 
 int RmjMainSpecialApply() {
     const int previous = rmjmain_row;
+    // The dialog has set the words already: the step starts from the table
+    // and the words as they were before it.
+    RmjTableCopy(&s_stepTable, &RKINFO);
+    std::memcpy(s_stepWords, s_wordsNow, sizeof(s_stepWords));
     const int msg = RmjApplySpecialWords(m_romakanaA, special_rule_item);
     rmjmain_row = previous < 0 ? 0 : previous;
     RmjMainRefill();
+    EndStep(rmjmain_row, rmjmain_row);
     return msg;
 }
 

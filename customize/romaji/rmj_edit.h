@@ -151,6 +151,29 @@ int RmjMainSearchNext(const char* text);
 // or the message to show.
 int RmjMainSpecialApply();
 
+// ---- Undo and redo within one opening of the window ----
+//
+// Every change above that alters the table or the special-rule words (an
+// add, a change, a removal with its doubled entry, the special rules applied,
+// a replacement of the whole table) is one step; refused or empty changes
+// are none. A new step after an undo drops the steps that could be redone; at
+// most EditHistory::DEFAULT_LIMIT steps are kept. Opening the window forgets
+// them.
+int RmjMainCanUndo();
+int RmjMainCanRedo();
+// Puts the table and the words back as they were before the last step (or
+// after the last undone one), rebuilds the rows and selects the entry the
+// step touched as it is listed then. 1 when done, 0 with nothing to do.
+int RmjMainUndo();
+int RmjMainRedo();
+// Replaces the working table by info as one step (an import): the special-
+// rule words 1-13 derived from it afresh, word 0 set from the shift-key rule
+// value when shift is given ("する" sets it), else kept. Returns 1 when the
+// table or the words changed.
+int RmjMainReplace(const tag_RomaKanaInfo& info, const char* shift);
+// The shift-key rule's value of word 0 ("する" or "しない").
+const char* RmjMainShiftValue();
+
 // Whether the special-rule dialog's box of word takes input: the boxes of
 // words 1-4 do not while the box of word 0 is checked (shiftAtoZ 1).
 int RmjSpecialBoxSensitive(int word, int shiftAtoZ);

@@ -16,6 +16,12 @@ extern Widget IDC_BUTTON_NEXT;     // "次を検索"
 extern Widget IDC_BUTTON_CHANGE;   // "変更..."
 extern Widget IDC_BUTTON_ADD;      // "追加..."
 extern Widget IDC_BUTTON_DELETE;   // "削除"
+extern Widget IDC_BUTTON_UNDO;     // "元に戻す" (Ctrl+Z)
+extern Widget IDC_BUTTON_REDO;     // "やり直し" (Ctrl+Y)
+extern Widget IDC_BUTTON_EXPORT;   // "書き出し..."
+extern Widget IDC_BUTTON_IMPORT;   // "読み込み..."
+extern Widget IDC_EDIT_PREVIEW;    // "試し入力": romaji to try
+extern Widget IDC_STATIC_PREVIEW;  // the kana the working table gives for it
 }  // namespace CRmjMainDlg
 
 enum {
@@ -41,6 +47,13 @@ void CRmjMainDlg_OnBtnChange();
 void CRmjMainDlg_OnBtnDelete();
 void CRmjMainDlg_OnBtnNext();
 void CRmjMainDlg_OnBtnSpecial();
+void CRmjMainDlg_OnBtnUndo();
+void CRmjMainDlg_OnBtnRedo();
+// 書き出し...: the working table and the shift-key rule as a TSV file the
+// user chooses. 読み込み...: a TSV file into the working table as one step;
+// a file with faults changes nothing and says where they are.
+void CRmjMainDlg_OnBtnExport();
+void CRmjMainDlg_OnBtnImport();
 // A cell or row of the list was picked: it becomes the current row.
 void CRmjMainDlg_OnSelectRow(int row);
 

@@ -5,12 +5,17 @@
 #include "dlgutil.h"
 #include "resstr.h"
 #include "rmj_edit.h"
+#include "rmj_preview.h"
 #include "rmjdlg.h"
 #include "romaji_store.h"
 #include "style_catalog.h"
 #include "style_ops.h"
 #include "styledlg.h"
+#include "table_io.h"
 #include "ut_strlib.h"
+
+#include <X11/keysym.h>
+#include <string>
 
 namespace CRmjMainDlg {
 Widget IDD_RMJ_MAIN = nullptr;
@@ -22,6 +27,12 @@ Widget IDC_BUTTON_NEXT = nullptr;
 Widget IDC_BUTTON_CHANGE = nullptr;
 Widget IDC_BUTTON_ADD = nullptr;
 Widget IDC_BUTTON_DELETE = nullptr;
+Widget IDC_BUTTON_UNDO = nullptr;
+Widget IDC_BUTTON_REDO = nullptr;
+Widget IDC_BUTTON_EXPORT = nullptr;
+Widget IDC_BUTTON_IMPORT = nullptr;
+Widget IDC_EDIT_PREVIEW = nullptr;
+Widget IDC_STATIC_PREVIEW = nullptr;
 }  // namespace CRmjMainDlg
 
 using namespace CRmjMainDlg;
@@ -39,6 +50,9 @@ enum {
     BUTTON_HEIGHT = TEZU_DLG_BUTTON_HEIGHT,
     SEARCH_TEXT = 64,
     QUESTION_SIZE = RMJ_QUESTION_TEXT,
+    // The preview field takes ASCII letters, one byte each.
+    PREVIEW_INPUT = 64,
+    FILE_PATH = 4096,
 };
 
 const char* const kTitles[] = {"ローマ字", "かな"};
@@ -57,10 +71,28 @@ void update_buttons() {
     const Boolean rows = rmjmain_matrix_nums > 0 ? True : False;
     XtSetSensitive(IDC_BUTTON_CHANGE, rows);
     XtSetSensitive(IDC_BUTTON_DELETE, rows);
+    XtSetSensitive(IDC_BUTTON_UNDO, RmjMainCanUndo() ? True : False);
+    XtSetSensitive(IDC_BUTTON_REDO, RmjMainCanRedo() ? True : False);
 }
 
 void show_selection() {
     TezuDlgMatrixSelectRow(IDC_MATRIX_RMJ, rmjmain_row);
+}
+
+// The kana the working table and shift-key rule give for the preview
+// field's text (the rules are RmjPreview's).
+void update_preview() {
+    if (IDC_EDIT_PREVIEW == nullptr) return;
+    char typed[PREVIEW_INPUT];
+    char kana[RMJ_PREVIEW_TEXT];
+    if (TezuDlgGetText(IDC_EDIT_PREVIEW, typed, sizeof typed) < 0 ||
+        RmjPreviewShift(&RKINFO, typed, special_rule_item[SR_SHIFT_ATOZ], kana, sizeof kana) < 0)
+        kana[0] = '\0';
+    SetDlgItemTextl(IDC_STATIC_PREVIEW, kana);
+}
+
+void preview_typed(Widget, XtPointer, XtPointer) {
+    if (up()) update_preview();
 }
 
 // The rows as they are now, in one call, with the current row selected.
@@ -72,6 +104,7 @@ void fill() {
     TezuDlgMatrixFill(IDC_MATRIX_RMJ, rmjmain_rows.count, cells);
     show_selection();
     update_buttons();
+    update_preview();
 }
 
 // After a dialog: the table may have changed, the row index stays.
@@ -110,6 +143,10 @@ void call_handler(Widget, XtPointer client, XtPointer) {
     reinterpret_cast<void (*)()>(client)();
 }
 
+void call_shortcut(void* data) {
+    reinterpret_cast<void (*)()>(data)();
+}
+
 Widget side_button(Widget board, const char* name, const char* text, int x, int y, int width,
                    void (*handler)()) {
     return TezuDlgButton(board, name, text, x, y, width, BUTTON_HEIGHT, call_handler,
@@ -144,6 +181,16 @@ void build() {
                                     SIDE_WIDTH, CRmjMainDlg_OnBtnDelete);
     IDC_BUTTON_SPECIAL = side_button(b, "IDC_BUTTON_SPECIAL", "特殊設定...", SIDE_X, LIST_Y + 160,
                                      SIDE_WIDTH, CRmjMainDlg_OnBtnSpecial);
+    // A column of its own for undo and the files, so the others stay put.
+    const int EXTRA_X = SIDE_X + SIDE_WIDTH + GAP;
+    IDC_BUTTON_UNDO = side_button(b, "IDC_BUTTON_UNDO", "元に戻す", EXTRA_X, LIST_Y + 20,
+                                  SIDE_WIDTH, CRmjMainDlg_OnBtnUndo);
+    IDC_BUTTON_REDO = side_button(b, "IDC_BUTTON_REDO", "やり直し", EXTRA_X, LIST_Y + 60,
+                                  SIDE_WIDTH, CRmjMainDlg_OnBtnRedo);
+    IDC_BUTTON_EXPORT = side_button(b, "IDC_BUTTON_EXPORT", "書き出し...", EXTRA_X, LIST_Y + 160,
+                                    SIDE_WIDTH, CRmjMainDlg_OnBtnExport);
+    IDC_BUTTON_IMPORT = side_button(b, "IDC_BUTTON_IMPORT", "読み込み...", EXTRA_X, LIST_Y + 200,
+                                    SIDE_WIDTH, CRmjMainDlg_OnBtnImport);
 
     Widget search = TezuDlgFrame(b, "IDC_FRAME_SEARCH", "検索", MARGIN_X, SEARCH_Y, 0, 0);
     IDC_EDIT_SEARCH = TezuDlgTextField(search, "IDC_EDIT_SEARCH", 8, 6, 220, RMJ_ROMA_FIELD - 1);
@@ -152,14 +199,32 @@ void build() {
                                   TEZU_DLG_BUTTON_WIDTH, CRmjMainDlg_OnBtnNext);
     // Return in the search field looks for the next match.
     TezuDlgFieldDefault(IDC_EDIT_SEARCH, IDC_BUTTON_NEXT);
+
+    // The preview row below the search, as wide as the button columns reach.
+    XtWidgetGeometry search_frame = {};
+    XtQueryGeometry(XtParent(search), nullptr, &search_frame);
+    const int PREVIEW_Y = SEARCH_Y + search_frame.height + GAP;
+    const int OUTPUT_X = 240;
+    Widget preview = TezuDlgFrame(b, "IDC_FRAME_PREVIEW", "試し入力", MARGIN_X, PREVIEW_Y, 0, 0);
+    IDC_EDIT_PREVIEW = TezuDlgTextField(preview, "IDC_EDIT_PREVIEW", 8, 6, 220, PREVIEW_INPUT - 1);
+    XtAddCallback(IDC_EDIT_PREVIEW, XmNvalueChangedCallback, preview_typed, nullptr);
+    IDC_STATIC_PREVIEW = TezuDlgOutput(preview, "IDC_STATIC_PREVIEW", OUTPUT_X, 12,
+                                       EXTRA_X + SIDE_WIDTH - MARGIN_X - OUTPUT_X - 16);
+
     dlg.first = IDC_EDIT_SEARCH;
     TezuDlgFit(&dlg);
+    TezuDlgShortcut(&dlg, ControlMask, XK_z, call_shortcut,
+                    reinterpret_cast<void*>(CRmjMainDlg_OnBtnUndo));
+    TezuDlgShortcut(&dlg, ControlMask, XK_y, call_shortcut,
+                    reinterpret_cast<void*>(CRmjMainDlg_OnBtnRedo));
 }
 
 void forget_widgets() {
     IDD_RMJ_MAIN = IDC_STATIC_STYLE = IDC_MATRIX_RMJ = IDC_EDIT_SEARCH = nullptr;
     IDC_BUTTON_SPECIAL = IDC_BUTTON_NEXT = IDC_BUTTON_CHANGE = nullptr;
     IDC_BUTTON_ADD = IDC_BUTTON_DELETE = nullptr;
+    IDC_BUTTON_UNDO = IDC_BUTTON_REDO = IDC_BUTTON_EXPORT = IDC_BUTTON_IMPORT = nullptr;
+    IDC_EDIT_PREVIEW = IDC_STATIC_PREVIEW = nullptr;
 }
 
 }  // namespace
@@ -256,4 +321,39 @@ void CRmjMainDlg_OnBtnSpecial() {
     const int msg = RmjMainSpecialApply();
     fill();
     show_message(msg);
+}
+
+void CRmjMainDlg_OnBtnUndo() {
+    if (!up() || !RmjMainUndo()) return;
+    fill();
+}
+
+void CRmjMainDlg_OnBtnRedo() {
+    if (!up() || !RmjMainRedo()) return;
+    fill();
+}
+
+void CRmjMainDlg_OnBtnExport() {
+    if (!up()) return;
+    char path[FILE_PATH] = "romaji.tsv";
+    if (!TezuDlgFileSelect(dlg.board, "ローマ字の書き出し", 1, path, sizeof path) || !up()) return;
+    std::string shown, message;
+    TezuDlgFileShown(path, &shown);
+    if (!RmjTableExport(path, shown.c_str(), RKINFO, RmjMainShiftValue(), &message))
+        TezuDlgRefuse(dlg.board, {TableExportTitle(), message.c_str()});
+}
+
+void CRmjMainDlg_OnBtnImport() {
+    if (!up()) return;
+    char path[FILE_PATH] = "";
+    if (!TezuDlgFileSelect(dlg.board, "ローマ字の読み込み", 0, path, sizeof path) || !up()) return;
+    std::string shown, message;
+    TezuDlgFileShown(path, &shown);
+    static RmjTsv read;
+    if (!RmjTableImport(path, shown.c_str(), &read, &message)) {
+        TezuDlgRefuse(dlg.board, {TableImportTitle(), message.c_str()});
+        return;
+    }
+    RmjMainReplace(read.info, read.has_shift ? read.shift.c_str() : nullptr);
+    fill();
 }

@@ -38,6 +38,10 @@ void RmjTableChanged() {
     g_tableGeneration.fetch_add(1, std::memory_order_relaxed);
 }
 
+uint64_t RmjTableGeneration() {
+    return TableGeneration();
+}
+
 CRomaKana::CRomaKana()
     : m_pInfo(nullptr),
       m_nPos(0),
@@ -411,17 +415,6 @@ void CRomaKana::EraseAll() {
 
 int CRomaKana::GetNumber() const {
     return m_pInfo ? static_cast<int>(m_pInfo->count) : 0;
-}
-
-int CRomaKana::GetWidth(uint16_t c) const {
-    c = ToSmall(c);
-    if (c < RK_INDEX_FIRST || c >= RK_INDEX_FIRST + RK_INDEX_WORDS) return 0xFFFF;
-    if (m_pInfo == nullptr) return 0;
-    return static_cast<int>(m_pInfo->index[c - RK_INDEX_FIRST] & 0xFFFF);
-}
-
-uint16_t CRomaKana::ToSmall(uint16_t c) {
-    return (c >= 'A' && c <= 'Z') ? static_cast<uint16_t>(c + ('a' - 'A')) : c;
 }
 
 int CRomaKana::CopyBuffer(void* dst, const void* src, int bytes) {

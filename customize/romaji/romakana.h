@@ -70,6 +70,9 @@ extern const tag_RomaKanaInfo stRKDefault;
 // the block again with Init; whole tables are copied with RmjTableCopy
 // (romaji_store.h), which does.
 void RmjTableChanged();
+// How many writes RmjTableChanged has recorded: what was derived from a block
+// stays valid while the count is the one it was derived at.
+uint64_t RmjTableGeneration();
 
 class CRomaKana {
 public:
@@ -97,14 +100,21 @@ public:
     int GetNumber() const;
     // Entries whose romaji starts with c (lower-cased) for c 0x20-0x7F,
     // 0xFFFF for any other c.
-    int GetWidth(uint16_t c) const;
+    int GetWidth(uint16_t c) const {
+        c = ToSmall(c);
+        if (c < RK_INDEX_FIRST || c >= RK_INDEX_FIRST + RK_INDEX_WORDS) return 0xFFFF;
+        if (m_pInfo == nullptr) return 0;
+        return static_cast<int>(m_pInfo->index[c - RK_INDEX_FIRST] & 0xFFFF);
+    }
 
     // Search primitive: start > 0 continues a search whose first start
     // characters matched. Returns 1 only for an exact, unique match; leaves
     // the found position and the remaining candidates behind.
     int SearchKana(const uint16_t* key, int len, int start);
 
-    static uint16_t ToSmall(uint16_t c);
+    static uint16_t ToSmall(uint16_t c) {
+        return (c >= 'A' && c <= 'Z') ? static_cast<uint16_t>(c + ('a' - 'A')) : c;
+    }
     // Overlap-safe copy; 0 when bytes is 0.
     static int CopyBuffer(void* dst, const void* src, int bytes);
 

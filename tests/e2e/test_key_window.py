@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """The key customize window run for real: a key changed through the cell
 chooser, the change-key dialog and the free-key chooser; 了解 with the
-shipped-style question answered both ways, and 取消し."""
+shipped-style question answered both ways, and 取消し; two changes with one
+undone by Ctrl+Z."""
 
 import os
 
@@ -32,14 +33,16 @@ def key_in(s, win, key):
     s.keys(key)
 
 
-def change_first_slot(s, shots=False):
-    """Opens the key window and gives the first slot of the first function,
-    in state 入力中, the first free key; returns the key window."""
-    s.click(s.main(), KEYBTN)
-    k = s.dialog(KEY_DLG, "the key window")
+def change_first_slot(s, shots=False, row=0, k=None):
+    """Opens the key window (unless k is it) and gives the slot of data line
+    row (0: the first slot of the first function), in state 入力中, the first
+    free key; returns the key window."""
+    if k is None:
+        s.click(s.main(), KEYBTN)
+        k = s.dialog(KEY_DLG, "the key window")
     if shots:
         s.shot("key-window", k)
-    s.click(k, KEYMAIN_ROW0)
+    s.click(k, s.row(KEYMAIN_ROW0, row))
     s.click(k, KEYMAIN["change"])
     m = s.dialog(MAP_DLG, "the cell chooser")
     if shots:
@@ -85,6 +88,49 @@ def case_key_change_ok(s):
     check(sent[-1]["ints"] == [CLOSE], "no close notification last")
 
 
+def key_records(text):
+    """The key table text of a style file as {(state, function): keys}: 16
+    index numbers of four hexadecimal digits with 64 reserved characters after
+    the 12th, then five numbers a record (four keys, the function)."""
+    text = "".join(c for c in text if c > " " and c not in ",#/")
+    nums = lambda t: [int(t[i:i + 4], 16) for i in range(0, len(t) - 3, 4)]
+    index = nums(text[:48]) + nums(text[48 + 64:48 + 64 + 16])
+    flat = nums(text[48 + 64 + 16:])
+    table = {}
+    for state in range(8):
+        for r in range(index[2 * state], index[2 * state + 1]):
+            rec = flat[5 * r:5 * r + 5]
+            table[(state, rec[4])] = rec[:4]
+    return table
+
+
+def case_key_undo_ok(s):
+    s.start()
+    before = s.snapshot()
+    k = change_first_slot(s)  # slot 0 of the first function
+    change_first_slot(s, row=1, k=k)  # its slot 1
+    key_in(s, k, "ctrl+z")  # takes back the second change
+    s.shot("key-window-undone", k)
+    s.click(k, KEYMAIN["ok"])
+    q = s.dialog(NEWSTYLE_DLG, "the shipped-style question")
+    key_in(s, q, "Return")  # 上書き保存
+    s.dialog_gone(KEY_DLG, "the key window to close")
+
+    sent = s.close_window("ok")
+    writes = [m for m in sent if m["ints"][:2] == [WRITE, 1]]
+    check(len(writes) == 1, "OK sent %s" % [m["ints"] for m in sent])
+    path, section, key, table = writes[0]["strings"][:4]
+    name = os.path.basename(path)
+    check(s.profile(name)[SEC_CUSTOM][KEY_KEY] == table,
+          "the style file does not hold the written key table")
+    was = key_records(parse_profile(decode_euc(before[name]))[SEC_CUSTOM][KEY_KEY])
+    now = key_records(table)
+    check(set(now) == set(was), "records came or went: %s" % (set(now) ^ set(was)))
+    changed = [(r, slot) for r in was for slot in range(4) if was[r][slot] != now[r][slot]]
+    check(len(changed) == 1 and changed[0][0][0] == 1 and changed[0][1] == 0,
+          "the written table differs in %s, not in one slot 0 of state 1" % changed)
+
+
 def case_key_cancel(s):
     s.start()
     before = s.snapshot()
@@ -118,6 +164,7 @@ def case_key_shipped_decline(s):
 CASES = {
     "key_change_ok": case_key_change_ok,
     "key_cancel": case_key_cancel,
+    "key_undo_ok": case_key_undo_ok,
     "key_shipped_decline": case_key_shipped_decline,
 }
 

@@ -11,8 +11,9 @@ from e2e_lib import (CLOSE, KEY_ROMAJI, KEY_SHIFT, MAIN, SEC_CUSTOM, WRITE, chec
 # Points of the romaji window and its dialogs (offsets in their windows).
 ROMABTN = (560, 73)  # "ローマ字カスタマイズ..." of the style list window
 RMJ = {"add": (398, 85), "change": (398, 125), "delete": (398, 165), "special": (398, 225),
-       "search": (135, 455), "next": (306, 455),
-       "ok": (208, 505), "cancel": (318, 505), "help": (428, 505)}
+       "undo": (538, 85), "redo": (538, 125), "export": (538, 225), "import": (538, 265),
+       "search": (135, 455), "next": (306, 455), "preview": (135, 528),
+       "ok": (347, 577), "cancel": (457, 577), "help": (567, 577)}
 RMJ_ROW0 = (80, 101)  # middle of the list's first row
 ENTRY = {"roma": (190, 28), "kana": (190, 64), "ok": (140, 125), "cancel": (250, 125)}
 RULE_ATOZ = (60, 42)  # the [Shift]+A〜Z box of the special-rule dialog
@@ -108,6 +109,30 @@ def case_romaji_add_ok(s):
     check(sent[-1]["ints"] == [CLOSE], "no close notification last")
 
 
+def case_romaji_undo_ok(s):
+    """Two spellings added, the second taken back with Ctrl+Z: 了解 and the
+    style list window's 了解 write the table with the first alone."""
+    s.start()
+    w = open_romaji(s)
+    add_entry(s, w, "qa", ["kana_KU", "kana_a"])
+    add_entry(s, w, "qi", ["kana_KU", "kana_i"])
+    s.click(w, RMJ_ROW0)
+    s.keys("ctrl+z")
+    s.click(w, RMJ["preview"])
+    s.type("qaqikkyaNnshimbun")
+    s.shot("romaji-after-undo", w)
+    commit_shipped(s, w)
+
+    sent = s.close_window("ok")
+    writes = romaji_writes(sent)
+    check(len(writes) == 1, "OK sent %s" % [m["ints"] for m in sent])
+    table = writes[0]["strings"][3].lower()
+    check(int(table[INDEX_Q:INDEX_Q + 8], 16) & 0xFFFF == 2,
+          "q's index word is %s" % table[INDEX_Q:INDEX_Q + 8])
+    check("00710061ff78ff67" in table, "qa giving ｸｧ is not in the table")
+    check("00710069" not in table, "qi is still in the table after its undo")
+
+
 def case_romaji_shift_rule(s):
     s.start()
     w = open_romaji(s)
@@ -176,6 +201,7 @@ CASES = {
     "romaji_add_ok": case_romaji_add_ok,
     "romaji_shift_rule": case_romaji_shift_rule,
     "romaji_cancel": case_romaji_cancel,
+    "romaji_undo_ok": case_romaji_undo_ok,
 }
 
 if __name__ == "__main__":

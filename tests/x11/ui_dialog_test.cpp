@@ -13,6 +13,8 @@
 #include <X11/Shell.h>
 #include <Xbae/Matrix.h>
 #include <Xm/TextF.h>
+#include <Xm/FileSB.h>
+#include <unistd.h>
 #include <langinfo.h>
 #include <cstring>
 #include <string>
@@ -631,6 +633,142 @@ TEST(DialogKit, ControlsShowTextInTheLocaleCodeSet) {
         EXPECT_STREQ(buf, "");
     }
     XtDestroyWidget(dlg.shell);
+}
+
+// A shortcut works wherever the focus is (a list, a text field, a button)
+// and takes its key away from the control; other keys reach the control.
+TEST(DialogKit, ShortcutFromEveryControl) {
+    UI_REQUIRE();
+    TezuDlg dlg;
+    TezuDlgCreate(&dlg, first_window, "kit_shortcut", "題名", 420, 260, -1);
+    Widget list = TezuDlgList(dlg.board, "list", 10, 10, 200, 0, 4);
+    const char* items[] = {"a", "b"};
+    TezuDlgListFill(list, 2, items);
+    Widget field = TezuDlgTextField(dlg.board, "field", 230, 10, 150, 20);
+    Widget button = TezuDlgButton(dlg.board, "button", "押す", 230, 50, 100, 30, nullptr, nullptr);
+    struct Counts {
+        int undo = 0, redo = 0;
+    } counts;
+    TezuDlgShortcut(
+        &dlg, ControlMask, XK_z, [](void* p) { static_cast<Counts*>(p)->undo++; }, &counts);
+    TezuDlgShortcut(
+        &dlg, ControlMask, XK_y, [](void* p) { static_cast<Counts*>(p)->redo++; }, &counts);
+    std::vector<int> undo_seen;
+    std::string typed;
+    UiScript script({[&] {
+        if (!ui_give_keyboard(dlg.shell)) return false;
+        for (Widget w : {list, field, button}) {
+            XmProcessTraversal(w, XmTRAVERSE_CURRENT);
+            ui_settle();
+            ui_chord(XK_Control_L, XK_z);
+            undo_seen.push_back(counts.undo);
+        }
+        XmProcessTraversal(field, XmTRAVERSE_CURRENT);
+        ui_key(XK_z);  // no Ctrl: typed into the field
+        ui_key(XK_z, true);
+        ui_chord(XK_Control_L, XK_y);
+        typed = ui_field_text(field);
+        ui_key(XK_Escape);
+        return true;
+    }});
+    script.start();
+    EXPECT_EQ(TezuDlgRun(&dlg), 0);
+    EXPECT_EQ(undo_seen, (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(counts.redo, 1);
+    EXPECT_EQ(typed, "zZ");
+}
+
+// The file selection dialog: opens in the home folder, asks before it
+// replaces a file, takes only an existing file to read, and cancels on
+// Escape.
+TEST(DialogKit, FileSelectAsksAndRefuses) {
+    UI_REQUIRE();
+    char home[] = "/tmp/tezu-fsb-XXXXXX";
+    ASSERT_NE(mkdtemp(home), nullptr);
+    std::string old_home = getenv("HOME") ? getenv("HOME") : "";
+    setenv("HOME", home, 1);
+    std::string there = std::string(home) + "/there.tsv";
+    FILE* f = fopen(there.c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    fclose(f);
+    Widget parent = make_parent("fsb_parent");
+
+    auto fsb = [&] {
+        Widget w = XtNameToWidget(parent, "*IDD_FILE_SELECT");
+        return w != nullptr && XtIsManaged(w) ? w : nullptr;
+    };
+    auto set_name = [&](const std::string& path) {
+        XmTextFieldSetString(XmFileSelectionBoxGetChild(fsb(), XmDIALOG_TEXT),
+                             const_cast<char*>(path.c_str()));
+        ui_press(XmFileSelectionBoxGetChild(fsb(), XmDIALOG_OK_BUTTON));
+    };
+    std::string folder, question;
+    bool open_after_no = false;
+    UiScript saving({[&] {
+                         if (fsb() == nullptr) return false;
+                         XmString dir = nullptr;
+                         XtVaGetValues(fsb(), XmNdirectory, &dir, nullptr);
+                         folder = ui_xmstring_text(dir);
+                         XmStringFree(dir);
+                         set_name(there);
+                         return true;
+                     },
+                     [&] {
+                         Widget no = ui_box_button(fsb(), "warning", XmDIALOG_CANCEL_BUTTON);
+                         if (no == nullptr) return false;
+                         question = ui_label(XtParent(no), XmNmessageString);
+                         ui_press(no);
+                         return true;
+                     },
+                     [&] {
+                         open_after_no = fsb() != nullptr;
+                         set_name(there);
+                         return true;
+                     },
+                     [&] {
+                         Widget yes = ui_box_button(fsb(), "warning", XmDIALOG_OK_BUTTON);
+                         if (yes == nullptr) return false;
+                         ui_press(yes);
+                         return true;
+                     }});
+    saving.start();
+    char path[256] = "offered.tsv";
+    EXPECT_EQ(TezuDlgFileSelect(parent, "書き出し", 1, path, sizeof path), 1);
+    EXPECT_EQ(std::string(path), there);
+    EXPECT_EQ(folder.substr(0, strlen(home)), home);
+    EXPECT_NE(question.find("”there.tsv”はすでにあります"), std::string::npos) << question;
+    EXPECT_TRUE(open_after_no);
+
+    std::string refusal;
+    bool open_after_refusal = false;
+    UiScript reading({[&] {
+                          if (fsb() == nullptr) return false;
+                          set_name(std::string(home) + "/missing.tsv");
+                          return true;
+                      },
+                      [&] {
+                          Widget ok = ui_box_button(fsb(), "warning", XmDIALOG_OK_BUTTON);
+                          if (ok == nullptr) return false;
+                          refusal = ui_label(XtParent(ok), XmNmessageString);
+                          ui_press(ok);
+                          return true;
+                      },
+                      [&] {
+                          open_after_refusal = fsb() != nullptr;
+                          if (!ui_give_keyboard(XtParent(fsb()))) return false;
+                          ui_key(XK_Escape);
+                          return true;
+                      }});
+    reading.start();
+    path[0] = '\0';
+    EXPECT_EQ(TezuDlgFileSelect(parent, "読み込み", 0, path, sizeof path), 0);
+    EXPECT_NE(refusal.find("”missing.tsv”がありません"), std::string::npos) << refusal;
+    EXPECT_TRUE(open_after_refusal);
+
+    unlink(there.c_str());
+    rmdir(home);
+    setenv("HOME", old_home.c_str(), 1);
+    XtDestroyWidget(XtParent(parent));
 }
 
 }  // namespace

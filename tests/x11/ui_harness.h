@@ -268,6 +268,19 @@ inline void ui_key(KeySym key, bool shift = false) {
     ui_settle();
 }
 
+// Presses key while modifier (XK_Control_L...) is held, and dispatches what
+// follows.
+inline void ui_chord(KeySym modifier, KeySym key) {
+    Display* d = XtDisplay(first_window);
+    KeyCode mod_code = XKeysymToKeycode(d, modifier);
+    KeyCode code = XKeysymToKeycode(d, key);
+    XTestFakeKeyEvent(d, mod_code, True, 0);
+    XTestFakeKeyEvent(d, code, True, 0);
+    XTestFakeKeyEvent(d, code, False, 0);
+    XTestFakeKeyEvent(d, mod_code, False, 0);
+    ui_settle();
+}
+
 // Types ASCII letters, digits and dots.
 inline void ui_type(const char* text) {
     for (const char* p = text; *p; p++) {

@@ -8,17 +8,24 @@
 #include "key_change.h"
 #include "key_rows.h"
 #include "key_store.h"
+#include "key_history.h"
 #include "keymaindlg.h"
 #include "style_catalog.h"
 #include "style_file.h"
+#include "style_tsv.h"
 #include "ui_harness.h"
 
 #include <X11/Xlib.h>
 #include <Xm/ComboBox.h>
+#include <Xm/FileSB.h>
 #include <Xm/List.h>
 #include <Xm/ToggleBG.h>
 #include <cstdio>
+#include <unistd.h>
+
 #include <cstring>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 namespace {
@@ -670,7 +677,7 @@ TEST_F(KeyWindow, KeyboardFocusTabEscapeAndReturn) {
     };
     int result = run({[&] {
                           if (!ui_give_keyboard(XtParent(IDD_KEY_MAIN))) return false;
-                          main_order = walk(IDD_KEY_MAIN, 8);
+                          main_order = walk(IDD_KEY_MAIN, 10);
                           row = row_with_key(0);
                           value = rows_now().row[row].value;
                           key_before = ka()->GetData(value, 0, 0, 0);
@@ -708,10 +715,19 @@ TEST_F(KeyWindow, KeyboardFocusTabEscapeAndReturn) {
                       }},
                      nullptr);
     EXPECT_EQ(result, 0);
-    // No line is selected yet: 変更... and 削除 are insensitive and skipped.
-    std::vector<std::string> main_expected = {
-        "IDC_LIST_KEY",  "IDOK",           "IDCANCEL",     "IDHELP", "IDC_BUTTON_SEARCH",
-        "IDC_RADIO_ALL", "IDC_RADIO_FUNC", "IDC_LIST_KEY", "IDOK"};
+    // No line is selected yet: 変更... and 削除 are insensitive and skipped,
+    // and so are 元に戻す and やり直し with no step to take.
+    std::vector<std::string> main_expected = {"IDC_LIST_KEY",
+                                              "IDOK",
+                                              "IDCANCEL",
+                                              "IDHELP",
+                                              "IDC_BUTTON_SEARCH",
+                                              "IDC_RADIO_ALL",
+                                              "IDC_BUTTON_EXPORT",
+                                              "IDC_BUTTON_IMPORT",
+                                              "IDC_RADIO_FUNC",
+                                              "IDC_LIST_KEY",
+                                              "IDOK"};
     EXPECT_EQ(main_order, main_expected);
     std::vector<std::string> change_expected = {
         "Text", "IDC_CHECK_SHIFT", "IDC_CHECK_CTRL", "IDC_BUTTON_FROMKEY", "IDC_BUTTON_UNUSED",
@@ -777,6 +793,190 @@ TEST_F(KeyWindow, ShippedStyleQuestionAtOk) {
     CKeyAssign check;
     check.Init(&fkeyindex, fkeyassigndata);
     EXPECT_EQ(check.GetData(value, 0, 0, 0), KEY_NONE);
+}
+
+// Steps that delete the key of state 0 of the first line showing one, through
+// the cell chooser and the question; *row and *value name that line.
+std::vector<std::function<bool()>> delete_first_key(int* row, uint32_t* value) {
+    return {[=] {
+                *row = row_with_key(0);
+                *value = rows_now().row[*row].value;
+                select_line(*row);
+                ui_press(IDC_BUTTON_DELETE);
+                return true;
+            },
+            press_cell(1), answer("IDD_KEY_MAIN", XmDIALOG_OK_BUTTON)};
+}
+
+bool sensitive(Widget w) {
+    return XtIsSensitive(w) == True;
+}
+
+// Two deletes, undone by the button and by Ctrl+Z, one redone by Ctrl+Y: the
+// table and the selected line follow each step; 了解 commits what stands.
+TEST_F(KeyWindow, UndoAndRedoByButtonAndKeyboard) {
+    int row_a = -1, row_b = -1;
+    uint32_t a = 0, b = 0;
+    uint16_t key_a = 0, key_b = 0;
+    bool undo_at_start = true, redo_at_start = true;
+    struct Seen {
+        uint16_t a, b;
+        int selected;
+        bool undo, redo;
+    };
+    std::vector<Seen> seen;
+    auto look = [&] {
+        seen.push_back({ka()->GetData(a, 0, 0, 0), ka()->GetData(b, 0, 0, 0),
+                        TezuDlgListSelected(IDC_LIST_KEY), sensitive(IDC_BUTTON_UNDO),
+                        sensitive(IDC_BUTTON_REDO)});
+    };
+    std::vector<std::function<bool()>> steps = {[&] {
+        undo_at_start = sensitive(IDC_BUTTON_UNDO);
+        redo_at_start = sensitive(IDC_BUTTON_REDO);
+        int r = row_with_key(0);
+        key_a = ka()->GetData(rows_now().row[r].value, 0, 0, 0);
+        return true;
+    }};
+    for (auto& s : delete_first_key(&row_a, &a)) steps.push_back(s);
+    steps.push_back([&] {
+        key_b = ka()->GetData(rows_now().row[row_with_key(0)].value, 0, 0, 0);
+        return true;
+    });
+    for (auto& s : delete_first_key(&row_b, &b)) steps.push_back(s);
+    steps.push_back([&] {
+        look();  // both deleted
+        select_line(0);
+        ui_press(IDC_BUTTON_UNDO);
+        look();  // b back
+        return true;
+    });
+    steps.push_back([&] {
+        if (!ui_give_keyboard(XtParent(IDD_KEY_MAIN))) return false;
+        ui_chord(XK_Control_L, XK_z);
+        look();  // a back: the opening table
+        shot(IDD_KEY_MAIN, "key_main_undo_redo");
+        ui_chord(XK_Control_L, XK_y);
+        look();  // a deleted again
+        return true;
+    });
+    int result = run(steps, "IDOK");
+    EXPECT_EQ(result, 1);
+    EXPECT_FALSE(undo_at_start);
+    EXPECT_FALSE(redo_at_start);
+    ASSERT_NE(a, b);
+    ASSERT_EQ(seen.size(), 4u);
+    EXPECT_EQ(seen[0].a, KEY_NONE);
+    EXPECT_EQ(seen[0].b, KEY_NONE);
+    EXPECT_TRUE(seen[0].undo && !seen[0].redo);
+    EXPECT_EQ(seen[1].b, key_b);
+    EXPECT_EQ(seen[1].a, KEY_NONE);
+    EXPECT_EQ(seen[1].selected, row_b + 2);
+    EXPECT_TRUE(seen[1].undo && seen[1].redo);
+    EXPECT_EQ(seen[2].a, key_a);
+    EXPECT_EQ(seen[2].selected, row_a + 2);
+    EXPECT_TRUE(!seen[2].undo && seen[2].redo);
+    EXPECT_EQ(seen[3].a, KEY_NONE);
+    EXPECT_EQ(seen[3].b, key_b);
+    EXPECT_TRUE(seen[3].undo && seen[3].redo);
+    // 了解 commits the table as it stands: the first delete only.
+    CKeyAssign check;
+    check.Init(&fkeyindex, fkeyassigndata);
+    EXPECT_EQ(check.GetData(a, 0, 0, 0), KEY_NONE);
+    EXPECT_EQ(check.GetData(b, 0, 0, 0), key_b);
+}
+
+std::string read_file(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+void write_file(const std::string& path, const std::string& text) {
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+// Answers the file selection dialog over the key window with path.
+std::function<bool()> choose_file(const std::string* path, bool shoot = false) {
+    return [=] {
+        Widget fsb = XtNameToWidget(IDD_KEY_MAIN, "*IDD_FILE_SELECT");
+        if (fsb == nullptr || !XtIsManaged(fsb) || !viewable(XtParent(fsb))) return false;
+        if (shoot) shot(fsb, "key_file_select");
+        XmTextFieldSetString(XmFileSelectionBoxGetChild(fsb, XmDIALOG_TEXT),
+                             const_cast<char*>(path->c_str()));
+        ui_press(XmFileSelectionBoxGetChild(fsb, XmDIALOG_OK_BUTTON));
+        return true;
+    };
+}
+
+// Export writes the table as tezu12-style does; a malformed file imports
+// nothing and says why by line; a good one replaces the table as one step.
+TEST_F(KeyWindow, ExportAndImportThroughTheFileDialog) {
+    char folder[] = "/tmp/tezu-keyio-XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    // The dialog opens in the home folder: this one, not the user's.
+    std::string old_home = getenv("HOME") ? getenv("HOME") : "";
+    setenv("HOME", folder, 1);
+    const std::string out = std::string(folder) + "/out.tsv",
+                      bad = std::string(folder) + "/bad.tsv",
+                      good = std::string(folder) + "/good.tsv";
+    static KeyTable opening, changed, now;
+    memset(&opening, 0, sizeof opening);
+    KeyTableSetDefault(&opening.index, opening.records);
+    changed = opening;
+    int i = 0;
+    while (changed.records[i].key[0] == KEY_NONE) i++;
+    changed.records[i].key[0] = KEY_NONE;
+    std::string expected, good_text;
+    ASSERT_EQ(KeyTsvWrite(opening, &expected), 1);
+    ASSERT_EQ(KeyTsvWrite(changed, &good_text), 1);
+    // A header, a good line, then one with an unknown state code.
+    write_file(bad, expected.substr(0, expected.find('\n', expected.find('\n') + 1) + 1) +
+                        "\t\t0\t\t9\t31\t0020\n");
+    write_file(good, good_text);
+
+    std::string message;
+    bool kept_after_bad = false, undo_after_bad = true, replaced = false, undo_after_good = false,
+         undone = false;
+    run({[&] {
+             ui_press(IDC_BUTTON_EXPORT);
+             return true;
+         },
+         choose_file(&out, true),
+         [&] {
+             ui_press(IDC_BUTTON_IMPORT);
+             return true;
+         },
+         choose_file(&bad), answer("IDD_KEY_MAIN", XmDIALOG_OK_BUTTON, &message),
+         [&] {
+             KeyTableTake(ka(), &now);
+             kept_after_bad = memcmp(&now, &opening, sizeof now) == 0;
+             undo_after_bad = sensitive(IDC_BUTTON_UNDO);
+             ui_press(IDC_BUTTON_IMPORT);
+             return true;
+         },
+         choose_file(&good),
+         [&] {
+             KeyTableTake(ka(), &now);
+             replaced = memcmp(&now, &changed, sizeof now) == 0;
+             undo_after_good = sensitive(IDC_BUTTON_UNDO);
+             ui_press(IDC_BUTTON_UNDO);
+             KeyTableTake(ka(), &now);
+             undone = memcmp(&now, &opening, sizeof now) == 0;
+             return true;
+         }});
+    EXPECT_EQ(read_file(out), expected);
+    EXPECT_NE(message.find("”bad.tsv”に誤りがある"), std::string::npos) << message;
+    EXPECT_NE(message.find("3行目: state_code must be 0 to 7"), std::string::npos) << message;
+    EXPECT_TRUE(kept_after_bad);
+    EXPECT_FALSE(undo_after_bad);
+    EXPECT_TRUE(replaced);
+    EXPECT_TRUE(undo_after_good);
+    EXPECT_TRUE(undone);
+    EXPECT_TRUE(working_is_default());  // 取消し
+    for (const std::string& f : {out, bad, good}) unlink(f.c_str());
+    rmdir(folder);
+    setenv("HOME", old_home.c_str(), 1);
 }
 
 }  // namespace

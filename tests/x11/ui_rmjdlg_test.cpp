@@ -17,8 +17,13 @@
 #include "ui_harness.h"
 
 #include <Xbae/Matrix.h>
+#include <Xm/FileSB.h>
 #include <Xm/TextF.h>
+#include <unistd.h>
+#include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -207,6 +212,10 @@ TEST_F(RomajiWindow, ControlsListAndSelection) {
                  {"IDC_BUTTON_SPECIAL", "IDC_BUTTON_NEXT", "IDC_BUTTON_CHANGE", "IDC_BUTTON_ADD",
                   "IDC_BUTTON_DELETE", "IDOK", "IDCANCEL", "IDHELP"})
                 buttons += ui_label(rmj(b)) + "|";
+            for (const char* b :
+                 {"IDC_BUTTON_UNDO", "IDC_BUTTON_REDO", "IDC_BUTTON_EXPORT", "IDC_BUTTON_IMPORT"})
+                buttons += ui_label(rmj(b)) + "|";
+            buttons += ui_label(rmj("IDC_FRAME_PREVIEW.title")) + "|";
             buttons += ui_label(rmj("IDC_STATIC_STYLELABEL")) + "|" +
                        ui_label(rmj("IDC_FRAME_LIST.title")) + "|" +
                        ui_label(rmj("IDC_FRAME_SEARCH.title"));
@@ -230,9 +239,9 @@ TEST_F(RomajiWindow, ControlsListAndSelection) {
     EXPECT_EQ(first[1], "、");
     EXPECT_EQ(last[0], "zyu");
     EXPECT_EQ(last[1], "じゅ");
-    EXPECT_EQ(
-        buttons,
-        "特殊設定...|次を検索|変更...|追加...|削除|了解|取消し|ヘルプ|スタイル|設定一覧|検索");
+    EXPECT_EQ(buttons,
+              "特殊設定...|次を検索|変更...|追加...|削除|了解|取消し|ヘルプ|元に戻す|やり直し|"
+              "書き出し...|読み込み...|試し入力|スタイル|設定一覧|検索");
     EXPECT_TRUE(change_on);
     EXPECT_TRUE(sel_after_pick);
 }
@@ -576,7 +585,7 @@ TEST_F(RomajiWindow, Keyboard) {
             XmTextFieldSetString(rmj("IDC_EDIT_SEARCH"), const_cast<char*>("ky"));
             ui_key(XK_Return);
             after_return = cell(selected_row(), 0);
-            for (int i = 0; i < 10; i++) {
+            for (int i = 0; i < 13; i++) {
                 ui_key(XK_Tab);
                 tabs.push_back(ui_focus_name(shell));
             }
@@ -587,10 +596,12 @@ TEST_F(RomajiWindow, Keyboard) {
     EXPECT_EQ(result, 0);
     EXPECT_EQ(focus_at_open, "IDC_EDIT_SEARCH");
     EXPECT_EQ(after_return, "kye");
-    EXPECT_EQ(tabs, (std::vector<std::string>{"IDC_BUTTON_NEXT", "IDOK", "IDCANCEL", "IDHELP",
-                                              "IDC_BUTTON_ADD", "IDC_BUTTON_CHANGE",
-                                              "IDC_BUTTON_DELETE", "IDC_BUTTON_SPECIAL",
-                                              "IDC_EDIT_SEARCH", "IDC_BUTTON_NEXT"}));
+    // 元に戻す and やり直し are insensitive with nothing to undo: no stops.
+    EXPECT_EQ(tabs,
+              (std::vector<std::string>{
+                  "IDC_BUTTON_NEXT", "IDC_EDIT_PREVIEW", "IDOK", "IDCANCEL", "IDHELP",
+                  "IDC_BUTTON_ADD", "IDC_BUTTON_CHANGE", "IDC_BUTTON_DELETE", "IDC_BUTTON_SPECIAL",
+                  "IDC_BUTTON_EXPORT", "IDC_BUTTON_IMPORT", "IDC_EDIT_SEARCH", "IDC_BUTTON_NEXT"}));
 }
 
 // A new showing closes the window and its dialogs as cancelled.
@@ -608,6 +619,181 @@ TEST_F(RomajiWindow, DoneMessageClosesAsCancelled) {
     EXPECT_EQ(result, 0);
     EXPECT_EQ(lookup("qa"), "");
     EXPECT_EQ(StyleSelectRmjCheck(1), 0);
+}
+
+// Undo and redo by button and by Ctrl+Z / Ctrl+Y: an add and a removal
+// taken back one by one, the entry each touched selected, the buttons
+// insensitive when there is nothing to do; 了解 keeps the table as it stands.
+TEST_F(RomajiWindow, UndoAndRedoByButtonsAndKeys) {
+    EntryTry add;
+    Box removal;
+    bool undo_at_open = true, redo_at_open = true, redo_after_undo = false;
+    std::string after_undo_selected, after_key_undo, after_key_redo;
+    bool undo_when_all_undone = true, qa_after_key_undo = true;
+    int kya_row = -1;
+    int result = run(std::vector<std::function<bool()>>{step([&] {
+                         undo_at_open = XtIsSensitive(rmj("IDC_BUTTON_UNDO"));
+                         redo_at_open = XtIsSensitive(rmj("IDC_BUTTON_REDO"));
+                     })} +
+                     entry("IDC_BUTTON_ADD", "IDD_RMJ_ADD", "qa", "くぁ", &add) +
+                     std::vector<std::function<bool()>>{
+                         step([&] {
+                             kya_row = row_of("kya");
+                             pick(kya_row, 0);
+                         }),
+                         press("IDC_BUTTON_DELETE"),
+                         [&] { return answer_box(&removal); },
+                         press("IDC_BUTTON_UNDO"),
+                         step([&] {
+                             after_undo_selected =
+                                 selected_row() >= 0 ? cell(selected_row(), 0) : "-";
+                             redo_after_undo = XtIsSensitive(rmj("IDC_BUTTON_REDO"));
+                         }),
+                         [&] {
+                             Widget shell = rmj("IDC_MATRIX_RMJ");
+                             while (!XtIsShell(shell)) shell = XtParent(shell);
+                             if (!ui_give_keyboard(shell)) return false;
+                             XmProcessTraversal(rmj("IDC_EDIT_SEARCH"), XmTRAVERSE_CURRENT);
+                             ui_chord(XK_Control_L, XK_z);  // the add of qa
+                             qa_after_key_undo = row_of("qa") >= 0;
+                             after_key_undo = selected_row() >= 0 ? cell(selected_row(), 0) : "-";
+                             undo_when_all_undone = XtIsSensitive(rmj("IDC_BUTTON_UNDO"));
+                             ui_chord(XK_Control_L, XK_y);
+                             after_key_redo = selected_row() >= 0 ? cell(selected_row(), 0) : "-";
+                             return true;
+                         },
+                         press("IDOK"),
+                     });
+    EXPECT_EQ(result, 1);
+    EXPECT_FALSE(undo_at_open);
+    EXPECT_FALSE(redo_at_open);
+    EXPECT_EQ(after_undo_selected, "kya");
+    EXPECT_TRUE(redo_after_undo);
+    EXPECT_FALSE(qa_after_key_undo);
+    EXPECT_EQ(after_key_undo, "ra");  // where qa was listed
+    EXPECT_FALSE(undo_when_all_undone);
+    EXPECT_EQ(after_key_redo, "qa");
+    // Committed: qa added, kya kept (its removal undone).
+    EXPECT_EQ(lookup("qa"), "\xB8\xA7");
+    EXPECT_EQ(lookup("kya"), "\xB7\xAC");
+    EXPECT_EQ(0, memcmp(&RKINFO, &RKINFO_SAVE, sizeof RKINFO));
+}
+
+// 読み込み... and 書き出し... through the file selection dialog: a file with
+// faults shows one message naming their lines and changes nothing; the
+// exported table read back in is one step that undo takes back.
+TEST_F(RomajiWindow, ImportAndExport) {
+    char folder[] = "/tmp/tezu-rmj-XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    const std::string bad = std::string(folder) + "/bad.tsv";
+    const std::string saved = std::string(folder) + "/saved.tsv";
+    {
+        std::ofstream f(bad);
+        f << "romaji\tkana\trule\nqa\t\xEF\xBD\xB8\xEF\xBD\xA7\t\nka\tx\ty\textra\n"
+             "qa\t\xEF\xBD\xB8\t\n";
+    }
+    auto file_dialog = [] {
+        Widget w = find("*IDD_FILE_SELECT");
+        return w != nullptr && XtIsManaged(w) ? w : nullptr;
+    };
+    auto choose = [&](std::string path) {
+        return [=] {
+            Widget fsb = file_dialog();
+            if (fsb == nullptr) return false;
+            XmTextFieldSetString(XmFileSelectionBoxGetChild(fsb, XmDIALOG_TEXT),
+                                 const_cast<char*>(path.c_str()));
+            ui_press(XmFileSelectionBoxGetChild(fsb, XmDIALOG_OK_BUTTON));
+            return true;
+        };
+    };
+    EntryTry add;
+    Box refused;
+    int rows_before = 0, rows_after_refusal = 0, rows_after_import = 0, rows_after_undo = 0;
+    bool undo_after_refusal = true;
+    int result = run(std::vector<std::function<bool()>>{
+                         step([&] { rows_before = rows(); }),
+                         press("IDC_BUTTON_IMPORT"),
+                         choose(bad),
+                         [&] { return answer_box(&refused); },
+                         step([&] {
+                             rows_after_refusal = rows();
+                             undo_after_refusal = XtIsSensitive(rmj("IDC_BUTTON_UNDO"));
+                         }),
+                         press("IDC_BUTTON_EXPORT"),
+                         choose(saved),
+                     } +
+                     entry("IDC_BUTTON_ADD", "IDD_RMJ_ADD", "qa", "くぁ", &add) +
+                     std::vector<std::function<bool()>>{
+                         press("IDC_BUTTON_IMPORT"),
+                         choose(saved),
+                         step([&] { rows_after_import = rows(); }),
+                         press("IDC_BUTTON_UNDO"),
+                         step([&] { rows_after_undo = rows(); }),
+                         press("IDCANCEL"),
+                     });
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(refused.title, "読み込み");
+    EXPECT_NE(refused.text.find("”bad.tsv”に誤りがあるため、読み込みませんでした。"),
+              std::string::npos)
+        << refused.text;
+    EXPECT_NE(refused.text.find("3行目: "), std::string::npos) << refused.text;
+    EXPECT_NE(refused.text.find("4行目: "), std::string::npos) << refused.text;
+    EXPECT_EQ(refused.text.find("2行目"), std::string::npos) << refused.text;
+    EXPECT_EQ(rows_after_refusal, rows_before);
+    EXPECT_FALSE(undo_after_refusal);
+    // The export held the default table: reading it back drops qa, undo
+    // brings it back.
+    std::ifstream in(saved);
+    std::stringstream text;
+    text << in.rdbuf();
+    EXPECT_EQ(text.str().rfind("romaji\tkana\trule\n#flags\t", 0), 0u) << text.str();
+    EXPECT_EQ(rows_after_import, rows_before);
+    EXPECT_EQ(rows_after_undo, rows_before + 1);
+    unlink(bad.c_str());
+    unlink(saved.c_str());
+    rmdir(folder);
+}
+
+// 試し入力: the kana beside the field follow every keystroke and every
+// change of the table, undo included.
+TEST_F(RomajiWindow, PreviewFollowsTypingAndTheTable) {
+    auto shown = [] { return ui_label(rmj("IDC_STATIC_PREVIEW")); };
+    auto type = [](const char* text) {
+        return step(
+            [text] { XmTextFieldSetString(rmj("IDC_EDIT_PREVIEW"), const_cast<char*>(text)); });
+    };
+    std::string kya, before_add, after_add, after_undo, typed_keys;
+    EntryTry add;
+    int result = run(std::vector<std::function<bool()>>{
+                         type("kya"),
+                         step([&] { kya = shown(); }),
+                         type("qa"),
+                         step([&] { before_add = shown(); }),
+                     } +
+                     entry("IDC_BUTTON_ADD", "IDD_RMJ_ADD", "qa", "くぁ", &add) +
+                     std::vector<std::function<bool()>>{
+                         step([&] { after_add = shown(); }),
+                         press("IDC_BUTTON_UNDO"),
+                         step([&] { after_undo = shown(); }),
+                         [&] {
+                             // Typed for real, key by key.
+                             Widget shell = rmj("IDC_EDIT_PREVIEW");
+                             while (!XtIsShell(shell)) shell = XtParent(shell);
+                             if (!ui_give_keyboard(shell)) return false;
+                             XmTextFieldSetString(rmj("IDC_EDIT_PREVIEW"), const_cast<char*>(""));
+                             XmProcessTraversal(rmj("IDC_EDIT_PREVIEW"), XmTRAVERSE_CURRENT);
+                             ui_type("ka");
+                             typed_keys = shown();
+                             return true;
+                         },
+                         press("IDCANCEL"),
+                     });
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(kya, "きゃ");
+    EXPECT_NE(before_add, "くぁ");
+    EXPECT_EQ(after_add, "くぁ");
+    EXPECT_EQ(after_undo, before_add);
+    EXPECT_EQ(typed_keys, "か");
 }
 
 }  // namespace

@@ -721,6 +721,160 @@ TEST_F(RmjMain, OkAsksOnlyAfterAChangeAndKeepsTheEdits) {
     EXPECT_EQ(1, StyleSelectRmjCheck(1));  // the style list window's OK writes it
 }
 
+// ---- Undo and redo ----
+
+// The table and the special-rule words as a step leaves them.
+struct WindowState {
+    tag_RomaKanaInfo table;
+    int words[SPECIAL_RULE_WORDS];
+};
+WindowState Now() {
+    WindowState w;
+    std::memcpy(&w.table, &RKINFO, sizeof(w.table));
+    std::memcpy(w.words, special_rule_item, sizeof(w.words));
+    return w;
+}
+bool SameState(const WindowState& a, const WindowState& b) {
+    return Same(a.table, b.table) && std::memcmp(a.words, b.words, sizeof(a.words)) == 0;
+}
+
+// Random adds, changes, removals, special rules and replacements, each a
+// step; then everything undone gives the opening state byte for byte at
+// every step on the way, and everything redone the last.
+TEST_F(RmjMain, RandomStepsUndoToTheOpeningAndRedoToTheLast) {
+    const char* const romaji[] = {"qa", "qi", "qu", "va", "kka", "xyz", "ka", "n", "wyi", "bbbb"};
+    const char* const kana[] = {"くぁ", "か", "ゐ", "がぎぐ", "ヴ"};
+    static tag_RomaKanaInfo other;
+    FillZ(&other, 40);
+    for (unsigned seed = 1; seed <= 8; ++seed) {
+        RmjMainOpen(0);
+        unsigned r = seed;
+        auto next = [&r](unsigned n) {
+            r = r * 1103515245u + 12345u;
+            return (r >> 16) % n;
+        };
+        std::vector<WindowState> states{Now()};
+        for (int op = 0; op < 60 && states.size() <= 100; ++op) {
+            const WindowState before = Now();
+            switch (next(5)) {
+                case 0:
+                    RmjMainAdd(romaji[next(10)], kana[next(5)]);
+                    break;
+                case 1:
+                    rmjmain_row = static_cast<int>(next(rmjmain_rows.count));
+                    if (RmjMainChangeOpen()) RmjMainChange(romaji[next(10)], kana[next(5)]);
+                    break;
+                case 2:
+                    rmjmain_row = static_cast<int>(next(rmjmain_rows.count));
+                    RmjMainRemove();
+                    break;
+                case 3:
+                    for (int w : {0, 1, 2, 3, 4, 6, 7, 8}) special_rule_item[w] = next(2);
+                    RmjMainSpecialApply();
+                    break;
+                default:
+                    RmjMainReplace(next(2) ? other : stRKDefault, next(2) ? "する" : nullptr);
+                    break;
+            }
+            RmjMainRefill();
+            if (!SameState(before, Now())) states.push_back(Now());
+        }
+        ASSERT_GT(states.size(), 20u) << seed;
+        for (size_t i = states.size() - 1; i > 0; --i) {
+            ASSERT_EQ(1, RmjMainUndo()) << seed << " " << i;
+            ASSERT_TRUE(SameState(states[i - 1], Now())) << seed << " " << i;
+        }
+        EXPECT_EQ(0, RmjMainCanUndo());
+        EXPECT_EQ(0, RmjMainUndo());
+        while (RmjMainCanRedo()) ASSERT_EQ(1, RmjMainRedo());
+        EXPECT_TRUE(SameState(states.back(), Now())) << seed;
+        EXPECT_EQ(0, RmjMainRedo());
+    }
+}
+
+TEST_F(RmjMain, RefusedAndEmptyChangesAreNoSteps) {
+    EXPECT_EQ(RMJ_MSG_ROMA_EXISTS, RmjMainAdd("ka", "か"));
+    Select("ka");
+    ASSERT_EQ(1, RmjMainChangeOpen());
+    EXPECT_EQ(0, RmjMainChange("ka", "か"));  // the same entry again
+    special_rule_item[SR_SHIFT_ATOZ] = 0;
+    EXPECT_EQ(0, RmjMainSpecialApply());  // nothing switched
+    EXPECT_EQ(0, RmjMainReplace(stRKDefault, "しない"));
+    EXPECT_EQ(0, RmjMainCanUndo());
+}
+
+TEST_F(RmjMain, UndoAndRedoSelectTheEntryTheStepTouched) {
+    ASSERT_EQ(0, RmjMainAdd("qa", "くぁ"));
+    RmjMainRefill();
+    Select("qa");
+    ASSERT_EQ(1, RmjMainChangeOpen());
+    ASSERT_EQ(0, RmjMainChange("zza", "ざ"));  // listed far below qa
+    RmjMainRefill();
+    Select("kya");
+    const int kya = rmjmain_row;
+    EXPECT_EQ(1, RmjMainRemove());
+    RmjMainRefill();
+
+    ASSERT_EQ(1, RmjMainUndo());  // kya is back, selected
+    EXPECT_EQ("kya", Selected());
+    EXPECT_EQ(kya, rmjmain_row);
+    ASSERT_EQ(1, RmjMainUndo());  // zza is qa again
+    EXPECT_EQ("qa", Selected());
+    ASSERT_EQ(1, RmjMainRedo());
+    EXPECT_EQ("zza", Selected());
+    ASSERT_EQ(1, RmjMainUndo());
+    ASSERT_EQ(1, RmjMainUndo());  // qa gone: its place is selected
+    EXPECT_EQ("ra", Selected());
+    EXPECT_TRUE(Same(RKINFO, stRKDefault));
+    // A new step drops what could be redone.
+    ASSERT_EQ(0, RmjMainAdd("qo", "くぉ"));
+    EXPECT_EQ(0, RmjMainCanRedo());
+    ASSERT_EQ(1, RmjMainUndo());
+    EXPECT_TRUE(Same(RKINFO, stRKDefault));
+}
+
+TEST_F(RmjMain, SpecialRulesAndReplacementUndoWithTheirWords) {
+    special_rule_item[SR_SHIFT_ATOZ] = 1;
+    special_rule_item[SR_MB] = 1;
+    ASSERT_EQ(0, RmjMainSpecialApply());
+    static tag_RomaKanaInfo other;
+    FillZ(&other, 3);
+    EXPECT_EQ(1, RmjMainReplace(other, "しない"));
+    EXPECT_EQ(0, special_rule_item[SR_SHIFT_ATOZ]);
+    EXPECT_EQ(0, special_rule_item[SR_MB]);  // derived from the new table
+    EXPECT_EQ(3, rmjmain_matrix_nums);
+
+    ASSERT_EQ(1, RmjMainUndo());
+    EXPECT_EQ(1, special_rule_item[SR_SHIFT_ATOZ]);
+    EXPECT_EQ(1, special_rule_item[SR_MB]);
+    EXPECT_EQ("\xDD", Lookup(m_romakanaA, "m\036b"));
+    ASSERT_EQ(1, RmjMainUndo());
+    EXPECT_EQ(0, special_rule_item[SR_SHIFT_ATOZ]);
+    EXPECT_EQ(0, special_rule_item[SR_MB]);
+    EXPECT_TRUE(Same(RKINFO, stRKDefault));
+    // Cancel after undo and redo still gives the committed table.
+    ASSERT_EQ(1, RmjMainRedo());
+    RmjMainCancel();
+    EXPECT_TRUE(Same(RKINFO, stRKDefault));
+    EXPECT_EQ(0, special_rule_item[SR_SHIFT_ATOZ]);
+}
+
+TEST_F(RmjMain, AtMostAHundredStepsAndANewOpeningForgetsThem) {
+    static tag_RomaKanaInfo t;
+    for (int i = 0; i < 105; ++i) {
+        FillZ(&t, i + 1);
+        ASSERT_EQ(1, RmjMainReplace(t, nullptr));
+    }
+    int undone = 0;
+    while (RmjMainUndo()) ++undone;
+    EXPECT_EQ(100, undone);
+    FillZ(&t, 5);
+    EXPECT_TRUE(Same(RKINFO, t));
+    RmjMainOpen(0);
+    EXPECT_EQ(0, RmjMainCanUndo());
+    EXPECT_EQ(0, RmjMainCanRedo());
+}
+
 TEST(RmjSpecialBoxSensitive, ShiftLettersTurnOffTheSmallKanaBoxes) {
     for (int word : {0, 1, 2, 3, 4, 6, 7, 8}) {
         EXPECT_EQ(1, RmjSpecialBoxSensitive(word, 0)) << word;
