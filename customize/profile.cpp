@@ -28,29 +28,66 @@ int store_default(const char* def, char* buffer, int size) {
     return store(def, strlen(def), buffer, size);
 }
 
-// True when line is a header naming exactly section: "[" section "]" ...
-bool opens_section(const char* line, const char* section, size_t section_len) {
-    return line[0] == '[' && strncmp(line + 1, section, section_len) == 0 &&
-           line[1 + section_len] == ']';
+// True when line (len bytes) is a header naming exactly section: "["
+// section "]" ...
+bool opens_section(const char* line, size_t len, const char* section, size_t section_len) {
+    return len >= section_len + 2 && line[0] == '[' &&
+           memcmp(line + 1, section, section_len) == 0 && line[1 + section_len] == ']';
 }
 
-// Hands take(text, len) each line of the first section named section, in
-// file order: cut at its first CR or LF, lines under 3 bytes and ";" comments
-// left out, until take returns true or the next header ends the section.
-template <typename Take>
-void scan_section(FILE* fp, const char* section, Take take) {
+// The lines of a file as fgets hands them out: at most kLineBuffer - 1 bytes
+// each, a longer physical line in several; each cut at its first CR or LF
+// (or a NUL, where fgets' string ends).
+struct FileLines {
+    FILE* fp;
     char line[kLineBuffer];  // not cleared: fgets terminates what it stores
+
+    bool next(const char** text, size_t* len) {
+        if (fgets(line, kLineBuffer, fp) == nullptr) return false;
+        *len = strcspn(line, "\r\n");  // fgets already stops at a NUL
+        line[*len] = 0;
+        *text = line;
+        return true;
+    }
+};
+
+// The same lines out of bytes already in memory, without copying them.
+struct TextLines {
+    const char* p;
+    const char* end;
+
+    bool next(const char** text, size_t* len) {
+        if (p >= end) return false;
+        size_t n = static_cast<size_t>(end - p);
+        if (n > (size_t)(kLineBuffer - 1)) n = (size_t)(kLineBuffer - 1);
+        const void* nl = memchr(p, '\n', n);
+        const size_t piece = nl ? (size_t)(static_cast<const char*>(nl) - p) + 1 : n;
+        // The first CR, LF or NUL: each search stops where an earlier one found.
+        size_t cut = piece;
+        if (const void* c = memchr(p, '\r', cut)) cut = (size_t)(static_cast<const char*>(c) - p);
+        if (const void* c = memchr(p, '\n', cut)) cut = (size_t)(static_cast<const char*>(c) - p);
+        if (const void* c = memchr(p, '\0', cut)) cut = (size_t)(static_cast<const char*>(c) - p);
+        *text = p;
+        *len = cut;
+        p += piece;
+        return true;
+    }
+};
+
+// Hands take(text, len) each line of the first section named section, in
+// order: lines under 3 bytes and ";" comments left out, until take returns
+// true or the next header ends the section.
+template <typename Lines, typename Take>
+void scan_section(Lines& lines, const char* section, Take take) {
     const size_t section_len = strlen(section);
     bool in_section = false;
-
-    while (fgets(line, kLineBuffer, fp) != nullptr) {
-        char* text = line;
-        size_t len = strcspn(text, "\r\n");  // fgets already stops at a NUL
-        text[len] = 0;
+    const char* text;
+    size_t len;
+    while (lines.next(&text, &len)) {
         if (len < 3 || text[0] == ';') continue;
 
         if (!in_section) {
-            if (text[0] == '[' && opens_section(text, section, section_len)) in_section = true;
+            if (text[0] == '[' && opens_section(text, len, section, section_len)) in_section = true;
             continue;
         }
         if (text[0] == '[' && text[len - 1] == ']') return;  // next section
@@ -96,7 +133,9 @@ int GetPrivateProfileStringFrom(const char* section, const char* key, const char
 
     const size_t key_len = strlen(key);
     int found = -1;
-    scan_section(fp, section, [&](const char* text, size_t len) {
+    FileLines lines;  // the line buffer is left uncleared
+    lines.fp = fp;
+    scan_section(lines, section, [&](const char* text, size_t len) {
         if (!is_entry(text, len, key, key_len)) return false;
         found = store_value(text, len, key_len, buffer, size);
         return true;
@@ -115,13 +154,16 @@ int GetPrivateProfileStrings(const char* section, const char* const* keys, int c
     return found;
 }
 
-int GetPrivateProfileStringsFrom(const char* section, const char* const* keys, int count,
-                                 const char* def, char* const* buffers, int size, FILE* fp,
-                                 int* lengths) {
+namespace {
+
+// GetPrivateProfileStrings over the lines of an opened file or of text.
+template <typename Lines>
+int read_keys(const char* section, const char* const* keys, int count, const char* def,
+              char* const* buffers, int size, Lines* lines, int* lengths) {
     if (keys == nullptr || buffers == nullptr || count <= 0) return 0;
     std::vector<char> done((size_t)count, 0);  // 1: key i has its value
     int found = 0;
-    if (fp != nullptr && section != nullptr) {
+    if (lines != nullptr && section != nullptr) {
         std::vector<size_t> key_len((size_t)count);
         int wanted = 0;
         for (int i = 0; i < count; i++) {
@@ -130,7 +172,7 @@ int GetPrivateProfileStringsFrom(const char* section, const char* const* keys, i
             wanted++;
         }
         if (wanted > 0) {
-            scan_section(fp, section, [&](const char* text, size_t len) {
+            scan_section(*lines, section, [&](const char* text, size_t len) {
                 // Each key takes the first entry line it matches, as one call would.
                 for (int i = 0; i < count; i++) {
                     if (done[(size_t)i] || keys[i] == nullptr ||
@@ -151,4 +193,21 @@ int GetPrivateProfileStringsFrom(const char* section, const char* const* keys, i
         if (lengths != nullptr) lengths[i] = n;
     }
     return found;
+}
+
+}  // namespace
+
+int GetPrivateProfileStringsFrom(const char* section, const char* const* keys, int count,
+                                 const char* def, char* const* buffers, int size, FILE* fp,
+                                 int* lengths) {
+    FileLines lines;  // the line buffer is left uncleared
+    lines.fp = fp;
+    return read_keys(section, keys, count, def, buffers, size, fp ? &lines : nullptr, lengths);
+}
+
+int GetPrivateProfileStringsIn(const char* section, const char* const* keys, int count,
+                               const char* def, char* const* buffers, int size, const char* text,
+                               size_t len, int* lengths) {
+    TextLines lines{text, text ? text + len : text};
+    return read_keys(section, keys, count, def, buffers, size, &lines, lengths);
 }

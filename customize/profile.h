@@ -1,6 +1,7 @@
 // Reading profile files (bracketed sections, key=value lines).
 #pragma once
 
+#include <cstddef>
 #include <cstdio>
 
 // Copies the value of key in section of the profile file at path into buffer
@@ -28,3 +29,9 @@ int GetPrivateProfileStrings(const char* section, const char* const* keys, int c
 int GetPrivateProfileStringsFrom(const char* section, const char* const* keys, int count,
                                  const char* def, char* const* buffers, int size, FILE* fp,
                                  int* lengths);
+
+// The same over text[0..len), the bytes of a profile file already read: the
+// lines are those a read of the file would give.
+int GetPrivateProfileStringsIn(const char* section, const char* const* keys, int count,
+                               const char* def, char* const* buffers, int size, const char* text,
+                               size_t len, int* lengths);

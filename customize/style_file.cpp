@@ -1,6 +1,7 @@
 #include "style_file.h"
 #include "profile_names.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "profile.h"
@@ -28,17 +29,41 @@ const char kVersion[] = "4.00";
 }  // namespace
 
 int IsSetfileVer(const char* path) {
+    FILE* fp = path ? std::fopen(path, "r") : nullptr;
+    const int ok = IsSetfileVerFrom(fp);
+    if (fp) std::fclose(fp);
+    return ok;
+}
+
+namespace {
+
+const char* const kVersionKeys[] = {kKeyIdCode, kKeyVersion};
+
+// The decision on IDCode and Version as read (lens: what each read returned).
+int IsVersion(const char* id, const char* version, const int* lens) {
+    if (lens[0] <= 0 || id[0] == '\0' || lens[1] <= 0 || version[0] == '\0') return 0;
+    return std::strncmp(id, kIdCode, kIdCompare) == 0 && std::strcmp(version, kVersion) == 0;
+}
+
+}  // namespace
+
+int IsSetfileVerFrom(FILE* fp) {
+    // Both entries in one pass, each as a read of its own would find it.
     char id[32];
     char version[32];
-    if (GetPrivateProfileString(kSecEnv, kKeyIdCode, "", id, sizeof(id), path) <= 0 ||
-        id[0] == '\0') {
-        return 0;
-    }
-    if (GetPrivateProfileString(kSecEnv, kKeyVersion, "", version, sizeof(version), path) <= 0 ||
-        version[0] == '\0') {
-        return 0;
-    }
-    return std::strncmp(id, kIdCode, kIdCompare) == 0 && std::strcmp(version, kVersion) == 0;
+    char* const bufs[] = {id, version};
+    int lens[2];
+    GetPrivateProfileStringsFrom(kSecEnv, kVersionKeys, 2, "", bufs, sizeof id, fp, lens);
+    return IsVersion(id, version, lens);
+}
+
+int IsSetfileVerIn(const char* text, size_t len) {
+    char id[32];
+    char version[32];
+    char* const bufs[] = {id, version};
+    int lens[2];
+    GetPrivateProfileStringsIn(kSecEnv, kVersionKeys, 2, "", bufs, sizeof id, text, len, lens);
+    return IsVersion(id, version, lens);
 }
 
 int IsStdStyleFile(int nonlist, const char* folder, const char* path) {

@@ -72,8 +72,16 @@ Piece PieceAt(const std::string& t, size_t begin, size_t line_end) {
     Piece p;
     p.begin = begin;
     p.next = std::min(line_end, begin + kPiece);
-    p.cut = begin;
-    while (p.cut < p.next && t[p.cut] != '\r' && t[p.cut] != '\n' && t[p.cut] != '\0') p.cut++;
+    // The first CR, LF or NUL: each search stops where an earlier one found.
+    const char* s = t.data() + begin;
+    size_t cut = p.next - begin;
+    if (const void* c = memchr(s, '\r', cut))
+        cut = static_cast<size_t>(static_cast<const char*>(c) - s);
+    if (const void* c = memchr(s, '\n', cut))
+        cut = static_cast<size_t>(static_cast<const char*>(c) - s);
+    if (const void* c = memchr(s, '\0', cut))
+        cut = static_cast<size_t>(static_cast<const char*>(c) - s);
+    p.cut = begin + cut;
     p.line_start = begin == 0 || t[begin - 1] == '\n';
     return p;
 }
@@ -456,9 +464,13 @@ int Editor::Replace(const ProfileEdit& e, Entry* found, const std::string& entry
         added_[found->added].text = entry;
         return 1;
     }
+    // The new line keeps the old one's line end: at most its last two bytes
+    // (CR LF), with the line end given to a last line that had none.
     auto r = replaced_.find(at.first);
-    std::string line =
-        r != replaced_.end() ? r->second.bytes : t_.substr(at.first, line_end - at.first);
+    std::string_view old_line = r != replaced_.end()
+                                    ? std::string_view(r->second.bytes)
+                                    : std::string_view(t_).substr(at.first, line_end - at.first);
+    std::string line(old_line.substr(old_line.size() > 2 ? old_line.size() - 2 : 0));
     if (line_end == t_.size() && !fix_.empty() && !fix_in_line_) {
         line += fix_;
         fix_in_line_ = true;
@@ -564,5 +576,15 @@ int ProfileSetValues(std::string* text, const std::vector<ProfileEdit>& edits, c
         if (!editor.Apply(e, why)) return 0;
     }
     *text = editor.Text();
+    return 1;
+}
+
+int ProfileCanSetValues(const std::string& text, const std::vector<ProfileEdit>& edits,
+                        const char** why) {
+    if (edits.empty()) return 1;
+    Editor editor(text, edits);
+    for (const ProfileEdit& e : edits) {
+        if (!editor.Apply(e, why)) return 0;
+    }
     return 1;
 }

@@ -50,3 +50,8 @@ int ProfileSetValue(std::string* text, const ProfileEdit& edit, const char** why
 // indexed, each edit is worked out on the index, and the new text is put
 // together at the end.
 int ProfileSetValues(std::string* text, const std::vector<ProfileEdit>& edits, const char** why);
+
+// What ProfileSetValues would return for these edits on text, with the same
+// refusal in *why, without putting the new text together.
+int ProfileCanSetValues(const std::string& text, const std::vector<ProfileEdit>& edits,
+                        const char** why);

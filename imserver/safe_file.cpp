@@ -8,7 +8,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <vector>
 
 namespace {
 
@@ -113,10 +112,14 @@ int ReadFileAt(int dirfd, const char* name, std::string* out, size_t max) {
     } else if (static_cast<unsigned long long>(st.st_size) > max) {
         err = EFBIG;
     } else {
-        std::vector<char> buf(65536);
+        // Read straight into *out, sized for the whole file and the read
+        // that finds its end; a file that grows meanwhile gets more room.
+        size_t used = 0;
+        out->resize(static_cast<size_t>(st.st_size) + 1);
         ok = 1;
         for (;;) {
-            ssize_t n = read(fd, buf.data(), buf.size());
+            if (used == out->size()) out->resize(used + 65536);
+            ssize_t n = read(fd, &(*out)[used], out->size() - used);
             if (n < 0 && errno == EINTR) continue;
             if (n < 0) {
                 ok = 0;
@@ -124,13 +127,14 @@ int ReadFileAt(int dirfd, const char* name, std::string* out, size_t max) {
                 break;
             }
             if (n == 0) break;
-            out->append(buf.data(), static_cast<size_t>(n));
-            if (out->size() > max) {
+            used += static_cast<size_t>(n);
+            if (used > max) {
                 ok = 0;
                 err = EFBIG;
                 break;
             }
         }
+        out->resize(used);
     }
     close(fd);
     if (!ok) {

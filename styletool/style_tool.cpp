@@ -89,9 +89,33 @@ std::string RmjTextOf(const tag_RomaKanaInfo& info) {
     return std::string(buf, n > 0 ? static_cast<size_t>(n) : 0);
 }
 
-}  // namespace
+// The whole file at path in one read into *out; false when it cannot be
+// opened. A read that fails part way keeps what came before, as a reader
+// going line by line would.
+bool ReadWhole(const char* path, std::string* out) {
+    FILE* fp = std::fopen(path, "r");
+    if (!fp) return false;
+    std::setvbuf(fp, nullptr, _IONBF, 0);  // straight into *out
+    struct stat st;
+    size_t room =
+        fstat(fileno(fp), &st) == 0 && st.st_size > 0 ? static_cast<size_t>(st.st_size) + 1 : 4096;
+    out->resize(room);
+    size_t used = 0;
+    for (;;) {
+        const size_t want = out->size() - used;
+        const size_t n = std::fread(&(*out)[used], 1, want, fp);
+        used += n;
+        if (n < want) break;  // the end, or an error
+        out->resize(out->size() * 2);
+    }
+    out->resize(used);
+    std::fclose(fp);
+    return true;
+}
 
-int StyleLoad(const char* path, StyleTables* t, std::string* why, int what) {
+// StyleLoad; text, when not null, holds the file's bytes as just read, and
+// the profile reader goes over them instead of reading the file again.
+int Load(const char* path, const std::string* text, StyleTables* t, std::string* why, int what) {
     struct stat st;
     if (stat(path, &st) != 0) {
         *why = Errno(path);
@@ -105,7 +129,11 @@ int StyleLoad(const char* path, StyleTables* t, std::string* why, int what) {
         *why = Errno(path);
         return 0;
     }
-    if (!IsSetfileVer(path)) {
+    // The version check and the entries come from one read of the file, or
+    // from the bytes already read.
+    static std::string bytes;
+    if (!text && ReadWhole(path, &bytes)) text = &bytes;
+    if (!text || !IsSetfileVerIn(text->data(), text->size())) {
         char id[64], version[64];
         GetPrivateProfileString(kSecEnv, kKeyIdCode, "", id, sizeof id, path);
         GetPrivateProfileString(kSecEnv, kKeyVersion, "", version, sizeof version, path);
@@ -133,7 +161,8 @@ int StyleLoad(const char* path, StyleTables* t, std::string* why, int what) {
         keys[n] = kKeyShiftRule;
         bufs[n++] = shift_buf;
     }
-    GetPrivateProfileStrings(kSecCustomize, keys, n, "", bufs, RK_TEXT_BUFFER, path, lens);
+    GetPrivateProfileStringsIn(kSecCustomize, keys, n, "", bufs, RK_TEXT_BUFFER, text->data(),
+                               text->size(), lens);
     t->key_text.clear();
     t->rmj_text.clear();
     t->shift.clear();
@@ -167,6 +196,12 @@ int StyleLoad(const char* path, StyleTables* t, std::string* why, int what) {
     if (t->rmj_state != STYLE_ENTRY_OK) std::memcpy(&t->rmj, &stRKDefault, sizeof t->rmj);
     RmjTableChanged();
     return 1;
+}
+
+}  // namespace
+
+int StyleLoad(const char* path, StyleTables* t, std::string* why, int what) {
+    return Load(path, nullptr, t, why, what);
 }
 
 int StyleImportKeys(const char* path, const KeyTable& keys, std::string* why) {
@@ -217,6 +252,13 @@ struct Report {
     }
 };
 
+// 1 when the writer's text (n bytes, 0 or less for none) is the entry's text:
+// the entry is in compact lower-case form.
+bool SameText(const char* text, int n, const std::string& entry) {
+    const size_t len = n > 0 ? static_cast<size_t>(n) : 0;
+    return entry.size() == len && std::memcmp(entry.data(), text, len) == 0;
+}
+
 std::string FuncLabel(uint16_t function) {
     const std::string& name = FuncNameUtf8(function);
     char code[32];
@@ -224,7 +266,7 @@ std::string FuncLabel(uint16_t function) {
     return name.empty() ? std::string(code) : "\"" + name + "\"";
 }
 
-void CheckKeys(const StyleTables& t, const std::string& key_text, Report* r) {
+void CheckKeys(const StyleTables& t, Report* r) {
     const char* fallback = "; the customizer uses its default key table instead";
     if (t.key_state == STYLE_ENTRY_MISSING) {
         r->Problem(std::string("no key table") + fallback);
@@ -260,11 +302,13 @@ void CheckKeys(const StyleTables& t, const std::string& key_text, Report* r) {
             }
         }
     }
-    if (key_text != t.key_text)
+    static char text[KEY_TEXT_BUF];
+    const int n = get_current_sty_key_main(&t.keys.index, t.keys.records, text);
+    if (!SameText(text, n, t.key_text))
         r->Note("key table text is not in compact lower-case form; the next save rewrites it");
 }
 
-void CheckRomaji(const StyleTables& t, const std::string& rmj_text, Report* r) {
+void CheckRomaji(const StyleTables& t, Report* r) {
     const char* fallback = "; the customizer uses its default romaji table instead";
     if (t.rmj_state == STYLE_ENTRY_MISSING) {
         r->Problem(std::string("no romaji table") + fallback);
@@ -288,7 +332,9 @@ void CheckRomaji(const StyleTables& t, const std::string& rmj_text, Report* r) {
         r->Note(
             "romaji table holds former kana but its flags do not say so; they show as "
             "control characters");
-    if (rmj_text != t.rmj_text)
+    static char text[RK_TEXT_BUFFER];
+    const int n = RmjTextWrite(&t.rmj, text, sizeof text);
+    if (!SameText(text, n, t.rmj_text))
         r->Note("romaji table text is not in compact lower-case form; the next save rewrites it");
 }
 
@@ -298,27 +344,31 @@ int StyleCheck(const char* path, std::string* report) {
     static StyleTables t;
     std::string why;
     Report r{path, report};
-    const int loaded = StyleLoad(path, &t, &why);
+    // The server's read of the file comes first: its bytes serve the readers
+    // too, so the file is read once. Without them the readers read the path.
+    std::string dir, name, text;
+    SplitPath(path, &dir, &name);
+    int dirfd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const bool server_read = dirfd >= 0 && ReadFileAt(dirfd, name.c_str(), &text, IM_EDIT_FILE_MAX);
+    const int read_errno = errno;
+    if (dirfd >= 0) close(dirfd);
+    const int loaded = Load(path, server_read ? &text : nullptr, &t, &why, STYLE_LOAD_ALL);
     if (loaded != 1) {
         *report += why + "\n";
         return loaded == 0 ? 2 : 1;
     }
-    const std::string key_text = KeyTextOf(t.keys), rmj_text = RmjTextOf(t.rmj);
-    CheckKeys(t, key_text, &r);
-    CheckRomaji(t, rmj_text, &r);
+    CheckKeys(t, &r);
+    CheckRomaji(t, &r);
     if (!t.shift.empty() && t.shift != kShiftRuleOn && t.shift != kShiftRuleOff)
         r.Problem("shift-key rule \"" + Utf8Or(t.shift) + "\" is neither \"" +
                   Utf8Or(kShiftRuleOn) + "\" nor \"" + Utf8Or(kShiftRuleOff) +
                   "\"; the customizer takes it as \"" + Utf8Or(kShiftRuleOff) + "\"");
 
     // The server must be able to write the entries back into this file.
-    std::string dir, name, text;
-    SplitPath(path, &dir, &name);
-    int dirfd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dirfd < 0 || !ReadFileAt(dirfd, name.c_str(), &text, IM_EDIT_FILE_MAX)) {
-        r.Problem(errno == EFBIG
+    if (!server_read) {
+        r.Problem(read_errno == EFBIG
                       ? "the file is over 2 MB; the server refuses to commit it"
-                      : std::string("the server cannot read it: ") + std::strerror(errno));
+                      : std::string("the server cannot read it: ") + std::strerror(read_errno));
     } else {
         // The server's refusals depend on where the entries stand, not on
         // their values (every table text fits a line), so short stand-ins do.
@@ -328,11 +378,10 @@ int StyleCheck(const char* path, std::string* report) {
             {kSecCustomize, kKeyShiftRule, "0"},
         };
         const char* refusal = nullptr;
-        if (!ProfileSetValues(&text, edits, &refusal))
+        if (!ProfileCanSetValues(text, edits, &refusal))
             r.Problem(std::string("the server would refuse to save the style: ") +
                       (refusal ? refusal : "refused"));
     }
-    if (dirfd >= 0) close(dirfd);
     if (!r.problems && !r.notes) *report += std::string(path) + ": ok\n";
     return r.problems ? 1 : 0;
 }

@@ -2,7 +2,10 @@
 // also built by the fuzzing toolchain, which has no EUC-JP execution charset.
 #include "key_text.h"
 
+#include <cstdint>
 #include <cstring>
+
+#include "ut_hex.h"
 
 namespace {
 
@@ -34,6 +37,15 @@ struct Reader {
 
     // One four-digit value; false at the end of the text or on a non-digit.
     bool Value(uint16_t* out) {
+        // Compact text: four digits in a row, nothing to skip.
+        if (end - p >= 4) {
+            const int a = kHex.v[p[0]], b = kHex.v[p[1]], c = kHex.v[p[2]], d = kHex.v[p[3]];
+            if ((a | b | c | d) >= 0) {
+                *out = static_cast<uint16_t>((a << 12) | (b << 8) | (c << 4) | d);
+                p += 4;
+                return true;
+            }
+        }
         unsigned v = 0;
         for (int i = 0; i < 4; ++i) {
             while (p < end && IsSeparator(*p)) ++p;
@@ -47,6 +59,16 @@ struct Reader {
         return true;
     }
 
+    // Two values: in compact text eight digits in a row are converted
+    // together, otherwise each as by Value.
+    bool Pair(uint16_t* a, uint16_t* b) {
+        if (end - p >= 8 && aut_hex8(p, a, b)) {
+            p += 8;
+            return true;
+        }
+        return Value(a) && Value(b);
+    }
+
     // Exactly n bytes, none of them the terminator.
     bool Skip(size_t n) {
         if (static_cast<size_t>(end - p) < n) return false;
@@ -56,13 +78,22 @@ struct Reader {
     }
 };
 
-const char kDigits[] = "0123456789abcdef";
+// The two lower-case digits of every byte value: a value is two copies.
+constexpr char kDigits[] = "0123456789abcdef";
+struct PairTable {
+    char v[256][2];
+    constexpr PairTable() : v() {
+        for (int i = 0; i < 256; ++i) {
+            v[i][0] = kDigits[i >> 4];
+            v[i][1] = kDigits[i & 0xF];
+        }
+    }
+};
+constexpr PairTable kPairs;
 
 inline char* PutValue(char* out, uint16_t v) {
-    out[0] = kDigits[(v >> 12) & 0xF];
-    out[1] = kDigits[(v >> 8) & 0xF];
-    out[2] = kDigits[(v >> 4) & 0xF];
-    out[3] = kDigits[v & 0xF];
+    std::memcpy(out, kPairs.v[v >> 8], 2);
+    std::memcpy(out + 2, kPairs.v[v & 0xFF], 2);
     return out + 4;
 }
 
@@ -99,8 +130,11 @@ int KeyTextRead(const char* text, size_t len, FKEYINDEX* index, FKEYASSIGNDATA* 
     for (int s = 0; s < KEY_STATES; ++s) {
         for (unsigned pos = parsed.st[s].start; pos < parsed.st[s].end; ++pos) {
             FKEYASSIGNDATA& rec = records[pos];
-            for (int k = 0; k < KEY_SLOTS; ++k) {
-                if (!r.Value(&rec.key[k])) return 0;
+            static_assert(KEY_SLOTS == 4, "the keys are read four at a time");
+            if (r.end - r.p >= 16 && aut_hex16(r.p, rec.key)) {
+                r.p += 16;
+            } else if (!r.Pair(&rec.key[0], &rec.key[1]) || !r.Pair(&rec.key[2], &rec.key[3])) {
+                return 0;
             }
             if (!r.Value(&rec.function)) return 0;
         }
@@ -128,8 +162,8 @@ int get_current_sty_key_main(const FKEYINDEX* index, const FKEYASSIGNDATA* recor
     for (int s = 0; s < KEY_STATES; ++s) {
         for (unsigned pos = index->st[s].start; pos < index->st[s].end; ++pos) {
             const FKEYASSIGNDATA& rec = records[pos];
-            for (int k = 0; k < KEY_SLOTS; ++k) out = PutValue(out, rec.key[k]);
-            out = PutValue(out, rec.function);
+            aut_put_hex16(rec.key, out);
+            out = PutValue(out + 16, rec.function);
         }
     }
     *out = '\0';

@@ -5,6 +5,8 @@
 
 #include <cstring>
 
+#include "ut_hex.h"
+
 namespace {
 
 // Digit value of each byte, 0xFF for bytes that are not hexadecimal digits.
@@ -80,10 +82,23 @@ void Reject(tag_RomaKanaInfo* info) {
     info->flags = RK_FLAG_CASE_FOLD;
 }
 
+// The two lower-case digits of every byte value.
+struct PairTable {
+    char v[256][2];
+    constexpr PairTable() : v() {
+        for (int i = 0; i < 256; ++i) {
+            v[i][0] = kDigits[i >> 4];
+            v[i][1] = kDigits[i & 0xF];
+        }
+    }
+};
+constexpr PairTable kPairs;
+
+// width digits (2, 4 or 8) of v, two at a time.
 char* Put(char* out, unsigned int v, int width) {
-    for (int i = width - 1; i >= 0; --i) {
-        out[i] = kDigits[v & 0xF];
-        v >>= 4;
+    for (int i = width - 2; i >= 0; i -= 2) {
+        std::memcpy(out + i, kPairs.v[v & 0xFF], 2);
+        v >>= 8;
     }
     return out + width;
 }
@@ -182,7 +197,17 @@ int Parse(const char* text, size_t len, tag_RomaKanaInfo* info) {
             return 0;
         }
         uint16_t* dst = &info->chars[first];
-        for (size_t i = 0; i < chars; ++i) dst[i] = static_cast<uint16_t>(in.Four());
+        size_t i = 0;
+        for (; i + 4 <= chars && aut_hex16(in.p, &dst[i]); i += 4) in.p += 16;
+        for (; i + 2 <= chars; i += 2) {
+            if (aut_hex8(in.p, &dst[i], &dst[i + 1])) {
+                in.p += 8;
+            } else {
+                dst[i] = static_cast<uint16_t>(in.Four());
+                dst[i + 1] = static_cast<uint16_t>(in.Four());
+            }
+        }
+        if (i < chars) dst[i] = static_cast<uint16_t>(in.Four());
     }
     if (!IndexMatches(*info)) {
         Reject(info);
@@ -231,7 +256,10 @@ int RmjTextWrite(const tag_RomaKanaInfo* info, char* buffer, size_t size) {
     for (unsigned int i = 0; i < count; ++i) {
         const tag_RomaKanaPair& p = info->pairs[i];
         const uint16_t* src = &info->chars[p.offset];
-        for (int k = 0; k < p.romaLen + p.kanaLen; ++k) out = Put(out, src[k], 4);
+        const int n = p.romaLen + p.kanaLen;
+        int k = 0;
+        for (; k + 4 <= n; k += 4, out += 16) aut_put_hex16(src + k, out);
+        for (; k < n; ++k) out = Put(out, src[k], 4);
     }
     *out = '\0';
     return static_cast<int>(out - buffer);

@@ -7,8 +7,8 @@
 #include <cerrno>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <unordered_map>
-#include <vector>
 
 #include "key_vocab.h"
 #include "key_rows.h"
@@ -86,17 +86,21 @@ struct Names {
         const std::string& n = Key(code);
         if (!n.empty()) key_by_name.emplace(n, code);
     }
-    // Names looked up so far, by key code (nullptr: not yet).
-    std::vector<const std::string*> key_seen = std::vector<const std::string*>(0x10000);
+    // Names looked up so far, by key code (nullptr: not yet), in pages of
+    // 256 codes by the high byte: a table uses few pages, which stay in the
+    // cache where one array for every code would not.
+    std::unique_ptr<const std::string*[]> key_seen[256];
 
     const std::string& Key(uint16_t code) {
-        if (const std::string* known = key_seen[code]) return *known;
+        std::unique_ptr<const std::string*[]>& page = key_seen[code >> 8];
+        if (!page) page.reset(new const std::string*[256]());
+        const std::string*& seen = page[code & 0xFF];
+        if (seen) return *seen;
         char text[KEY_NAME_BUF] = "";
         std::string name;
         if (code != KEY_NONE && KeyConvertString(code, text)) name = Utf8(text);
-        const std::string& stored = key.emplace(code, name).first->second;
-        key_seen[code] = &stored;
-        return stored;
+        seen = &key.emplace(code, name).first->second;
+        return *seen;
     }
 };
 

@@ -89,6 +89,25 @@ void ForEachLine(const char* text, size_t len, Diag* diag, Fn fn) {
     }
 }
 
+// Copies n bytes with fixed-size moves the compiler inlines: the pieces of
+// a key table line are short, and a library call for each costs more than
+// the copy.
+inline void CopyBytes(char* dst, const char* src, size_t n) {
+    if (n >= 16) {
+        size_t i = 0;
+        for (; i + 16 <= n; i += 16) std::memcpy(dst + i, src + i, 16);
+        if (i < n) std::memcpy(dst + n - 16, src + n - 16, 16);
+    } else if (n >= 8) {
+        std::memcpy(dst, src, 8);
+        std::memcpy(dst + n - 8, src + n - 8, 8);
+    } else if (n >= 4) {
+        std::memcpy(dst, src, 4);
+        std::memcpy(dst + n - 4, src + n - 4, 4);
+    } else {
+        for (size_t i = 0; i < n; ++i) dst[i] = src[i];
+    }
+}
+
 // Splits line at tabs into exactly want fields; 0 when the count differs.
 int SplitFields(char* line, char** fields, int want) {
     int n = 0;
@@ -142,19 +161,6 @@ long Hex(const char* s, int digits) {
 
 std::string Quoted(const char* s) {
     return std::string("\"") + s + "\"";
-}
-
-void AppendUtf8(uint32_t c, std::string* out) {
-    if (c < 0x80) {
-        *out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        *out += static_cast<char>(0xC0 | (c >> 6));
-        *out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        *out += static_cast<char>(0xE0 | (c >> 12));
-        *out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        *out += static_cast<char>(0x80 | (c & 0x3F));
-    }
 }
 
 // One character of UTF-8 at s (1 to 3 bytes, the BMP); its length, or 0 when
@@ -288,13 +294,26 @@ int KeyTsvWrite(const KeyTable& t, std::string* out) {
     *out += kKeyHeader;
     *out += '\n';
     out->reserve(out->size() + 160 * static_cast<size_t>(t.index.st[KEY_STATES - 1].end));
-    // Lines are put together in a buffer: a table has up to 3,200 of them.
+    // Lines are put together in a buffer and appended in large pieces: a
+    // table has up to 3,200 of them. A record's lines (at most one per slot)
+    // always fit behind what the buffer holds when it is flushed first. The
+    // pieces shared by a record's lines are put together once, in arrays
+    // long enough to be copied in whole 16-byte blocks.
     static const char kHex[] = "0123456789abcdef";
+    char buf[8 * TSV_LINE_MAX];
+    size_t len = 0;
+    // The names of the keys met so far, by the low byte of the code: a
+    // table's lines repeat few keys.
+    struct Seen {
+        uint16_t code = KEY_NONE;
+        const std::string* name = nullptr;
+    } seen[256];
+    char head[TSV_LINE_MAX + 16] = {};  // "state TAB function TAB"
+    char codes[32] = {};                // "TAB state_code TAB function_code TAB"
     for (int s = 0; s < KEY_STATES; ++s) {
         const std::string& state = StateNameUtf8(s);
         for (int i = t.index.st[s].start; i < t.index.st[s].end; ++i) {
             const FKEYASSIGNDATA& r = t.records[i];
-            char codes[24];  // "\t<state>\t<function>\t"
             char* p = codes;
             *p++ = '\t';
             *p++ = static_cast<char>('0' + s);
@@ -310,48 +329,59 @@ int KeyTsvWrite(const KeyTable& t, std::string* out) {
             *p++ = '\t';
             const size_t codes_len = static_cast<size_t>(p - codes);
             const std::string& func = FuncNameUtf8(r.function);
-            // "state TAB function TAB", shared by the record's lines.
-            char line[TSV_LINE_MAX];
-            size_t head = 0;
-            if (state.size() + func.size() + 2 + codes_len + 8 + KEY_NAME_BUF * 2 >= sizeof line)
+            if (state.size() + func.size() + 2 + codes_len + 8 + KEY_NAME_BUF * 2 >= TSV_LINE_MAX) {
+                out->append(buf, len);
                 return 0;
-            std::memcpy(line, state.data(), state.size());
-            head += state.size();
-            line[head++] = '\t';
-            std::memcpy(line + head, func.data(), func.size());
-            head += func.size();
-            line[head++] = '\t';
+            }
+            if (len + KEY_SLOTS * (TSV_LINE_MAX + 16) > sizeof buf) {
+                out->append(buf, len);
+                len = 0;
+            }
+            size_t head_len = 0;
+            CopyBytes(head, state.data(), state.size());
+            head_len += state.size();
+            head[head_len++] = '\t';
+            CopyBytes(head + head_len, func.data(), func.size());
+            head_len += func.size();
+            head[head_len++] = '\t';
             bool any = false;
             for (int k = 0; k < KEY_SLOTS; ++k) {
                 const uint16_t key = r.key[k];
                 if (key == KEY_NONE) continue;
                 any = true;
-                const std::string& name = KeyNameUtf8(key);
-                size_t n = head;
-                line[n++] = static_cast<char>('0' + k);
-                line[n++] = '\t';
-                std::memcpy(line + n, name.data(), name.size());
+                Seen& memo = seen[key & 0xFF];
+                if (!memo.name || memo.code != key) memo = {key, &KeyNameUtf8(key)};
+                const std::string& name = *memo.name;
+                char* o = buf + len;
+                for (size_t b = 0; b < head_len; b += 16) std::memcpy(o + b, head + b, 16);
+                size_t n = head_len;
+                o[n++] = static_cast<char>('0' + k);
+                o[n++] = '\t';
+                CopyBytes(o + n, name.data(), name.size());
                 n += name.size();
-                std::memcpy(line + n, codes, codes_len);
+                std::memcpy(o + n, codes, 16);
                 n += codes_len;
-                line[n++] = kHex[key >> 12];
-                line[n++] = kHex[(key >> 8) & 15];
-                line[n++] = kHex[(key >> 4) & 15];
-                line[n++] = kHex[key & 15];
-                line[n++] = '\n';
-                out->append(line, n);
+                o[n++] = kHex[key >> 12];
+                o[n++] = kHex[(key >> 8) & 15];
+                o[n++] = kHex[(key >> 4) & 15];
+                o[n++] = kHex[key & 15];
+                o[n++] = '\n';
+                len += n;
             }
             if (!any) {
-                size_t n = head;
-                line[n++] = '-';
-                line[n++] = '\t';
-                std::memcpy(line + n, codes, codes_len);
+                char* o = buf + len;
+                for (size_t b = 0; b < head_len; b += 16) std::memcpy(o + b, head + b, 16);
+                size_t n = head_len;
+                o[n++] = '-';
+                o[n++] = '\t';
+                std::memcpy(o + n, codes, 16);
                 n += codes_len;
-                line[n++] = '\n';
-                out->append(line, n);
+                o[n++] = '\n';
+                len += n;
             }
         }
     }
+    out->append(buf, len);
     return 1;
 }
 
@@ -460,25 +490,53 @@ int KeyTsvRead(const char* text, size_t len, const char* name, KeyTable* t, std:
     return diag.count;
 }
 
-void RmjTsvChars(const uint16_t* chars, int n, std::string* out) {
+namespace {
+
+enum { CHAR_TEXT_MAX = 10 };  // the longest form of one character, "{followed}"
+
+// Writes chars in the romaji text's notation at dst (room for CHAR_TEXT_MAX
+// bytes a character) and returns the bytes written.
+size_t PutChars(const uint16_t* chars, int n, char* dst) {
+    static const char kHex[] = "0123456789abcdef";
+    char* p = dst;
     for (int i = 0; i < n; ++i) {
         const uint16_t c = chars[i];
+        if (c > 0x20 && c < 0x7F && c != '\\' && c != '{') {
+            *p++ = static_cast<char>(c);
+            continue;
+        }
         const char* token = nullptr;
         for (const auto& m : kMarkers)
             if (m.c == c) token = m.token;
         if (token) {
-            *out += token;
-        } else if (c >= kFormerFirst && c < kFormerFirst + 5) {
-            AppendUtf8(kFormerKana[c - kFormerFirst], out);
-        } else if (c >= 0xFF61 && c <= 0xFF9F) {
-            AppendUtf8(c, out);
-        } else if (c > 0x20 && c < 0x7F && c != '\\' && c != '{') {
-            *out += static_cast<char>(c);
+            const size_t tl = std::strlen(token);
+            std::memcpy(p, token, tl);
+            p += tl;
+        } else if ((c >= kFormerFirst && c < kFormerFirst + 5) || (c >= 0xFF61 && c <= 0xFF9F)) {
+            // Three bytes of UTF-8: both ranges lie above U+07FF.
+            const uint16_t u = c < 0x80 ? kFormerKana[c - kFormerFirst] : c;
+            *p++ = static_cast<char>(0xE0 | (u >> 12));
+            *p++ = static_cast<char>(0x80 | ((u >> 6) & 0x3F));
+            *p++ = static_cast<char>(0x80 | (u & 0x3F));
         } else {
-            char esc[8];
-            snprintf(esc, sizeof esc, "\\u%04x", c);
-            *out += esc;
+            *p++ = '\\';
+            *p++ = 'u';
+            *p++ = kHex[c >> 12];
+            *p++ = kHex[(c >> 8) & 15];
+            *p++ = kHex[(c >> 4) & 15];
+            *p++ = kHex[c & 15];
         }
+    }
+    return static_cast<size_t>(p - dst);
+}
+
+}  // namespace
+
+void RmjTsvChars(const uint16_t* chars, int n, std::string* out) {
+    char buf[64 * CHAR_TEXT_MAX];
+    for (int done = 0; done < n; done += 64) {
+        const int part = n - done < 64 ? n - done : 64;
+        out->append(buf, PutChars(chars + done, part, buf));
     }
 }
 
@@ -528,16 +586,32 @@ int RmjTsvWrite(const tag_RomaKanaInfo& info, const char* shift, std::string* ou
     }
     const uint32_t max = RK_MAX_ENTRIES;
     const uint32_t count = info.count <= max ? info.count : max;
+    // Lines are put together in a buffer and appended in large pieces. The
+    // longest line (255 + 255 characters, a rule name) always fits behind
+    // what the buffer holds when it is flushed first.
+    char buf[8192];
+    size_t len = 0;
     for (uint32_t i = 0; i < count; ++i) {
         const tag_RomaKanaPair& p = info.pairs[i];
-        if (p.offset + p.romaLen + p.kanaLen > RK_MAX_CHARS) return 0;
-        RmjTsvChars(&info.chars[p.offset], p.romaLen, out);
-        *out += '\t';
-        RmjTsvChars(&info.chars[p.offset + p.romaLen], p.kanaLen, out);
-        *out += '\t';
-        *out += RmjRuleName(info, static_cast<int>(i));
-        *out += '\n';
+        if (p.offset + p.romaLen + p.kanaLen > RK_MAX_CHARS) {
+            out->append(buf, len);
+            return 0;
+        }
+        const char* rule = RmjRuleName(info, static_cast<int>(i));
+        const size_t rule_len = std::strlen(rule);
+        if (len + (p.romaLen + p.kanaLen) * CHAR_TEXT_MAX + rule_len + 3 > sizeof buf) {
+            out->append(buf, len);
+            len = 0;
+        }
+        len += PutChars(&info.chars[p.offset], p.romaLen, buf + len);
+        buf[len++] = '\t';
+        len += PutChars(&info.chars[p.offset + p.romaLen], p.kanaLen, buf + len);
+        buf[len++] = '\t';
+        std::memcpy(buf + len, rule, rule_len);
+        len += rule_len;
+        buf[len++] = '\n';
     }
+    out->append(buf, len);
     return 1;
 }
 

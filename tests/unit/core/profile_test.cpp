@@ -124,6 +124,18 @@ TEST(Profile, StreamReadsAsByPath) {
                 EXPECT_EQ(n, want.count);
                 EXPECT_EQ(std::string(buf.data()), want.value);
                 EXPECT_EQ(buf[size], '\x55');
+
+                // The bytes already read give the same.
+                std::vector<char> in(size + 1, '\x55');
+                char* const bufs[] = {in.data()};
+                int len = -1;
+                testing::internal::CaptureStdout();
+                GetPrivateProfileStringsIn(section, &key, 1, "DEF", bufs, size, text.data(),
+                                           text.size(), &len);
+                EXPECT_EQ(testing::internal::GetCapturedStdout(), want.out);
+                EXPECT_EQ(len, want.count);
+                EXPECT_EQ(std::string(in.data()), want.value);
+                EXPECT_EQ(in[size], '\x55');
             }
         }
     }
@@ -247,6 +259,21 @@ TEST(Profile, LongLinesAreSplitAtTheReadSize) {
     EXPECT_EQ(r.value, pad);
     EXPECT_EQ(read_entry("S", "y", "DEF", 64, f.path()).value, "tail");
     EXPECT_EQ(read_entry("S", "z", "DEF", 64, f.path()).value, "1");
+
+    // The same out of the bytes already read, the last line without its LF.
+    const std::string text = "[S]\npad=" + pad + "y=tail\nz=1";
+    static char a[20000], b[20000], c[64];
+    const char* keys[] = {"pad", "y", "z"};
+    char* const bufs[] = {a, b, c};
+    EXPECT_EQ(GetPrivateProfileStringsIn("S", keys, 2, "DEF", bufs, 20000, text.data(), text.size(),
+                                         nullptr),
+              2);
+    EXPECT_EQ(std::string(a), pad);
+    EXPECT_STREQ(b, "tail");
+    EXPECT_EQ(GetPrivateProfileStringsIn("S", keys + 2, 1, "DEF", bufs + 2, 64, text.data(),
+                                         text.size(), nullptr),
+              1);
+    EXPECT_STREQ(c, "1");
 }
 
 }  // namespace

@@ -291,6 +291,10 @@ TEST_F(ProfileEditTest, RandomEditSeriesComeOutAsEditsAppliedOneByOne) {
         std::string one_by_one = text;
         const char* why_one = "";
         const int ok = model::SetValues(&one_by_one, edits, &why_one);
+        // The dry run gives the same answer and refusal.
+        const char* why_can = "";
+        EXPECT_EQ(ProfileCanSetValues(text, edits, &why_can), ok);
+        EXPECT_STREQ(why_can, why_one);
         const char* why = "";
         EXPECT_EQ(ProfileSetValues(&text, edits, &why), ok);
         EXPECT_EQ(text, one_by_one);

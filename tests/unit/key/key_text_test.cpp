@@ -88,6 +88,27 @@ TEST(KeyText, FailuresKeepWhatWasReadSoFar) {
     EXPECT_EQ(std::memcmp(&t.index, &def.index, sizeof t.index), 0);
 }
 
+// The compact text is read several digits at a time. A byte anywhere in such
+// a run that is no lower-case digit must give what a text read one digit at a
+// time gives: the same text with a comma after every byte of the records.
+TEST(KeyText, EveryOddByteInTheRecordsReadsAsDigitByDigit) {
+    const std::string compact = Write(Default());
+    const char odd[] = {'/', ':', '@',    'G',    '`',    'g',    ' ',    ',', 'A',
+                        'F', 'a', '\x7F', '\x80', '\xB0', '\xC1', '\xE6', '\0'};
+    for (size_t at = 128; at < 128 + 40; ++at) {
+        for (char c : odd) {
+            std::string text = compact;
+            text[at] = c;
+            std::string spaced = text.substr(0, 128);
+            for (size_t i = 128; i < text.size(); ++i) spaced += std::string(1, text[i]) + ",";
+            KeyTable got = Poisoned(), want = Poisoned();
+            const int ok = KeyTextRead(text.data(), text.size(), &got.index, got.records);
+            EXPECT_EQ(ok, KeyTextRead(spaced.data(), spaced.size(), &want.index, want.records));
+            EXPECT_TRUE(SameBytes(got, want)) << "byte " << static_cast<int>(c) << " at " << at;
+        }
+    }
+}
+
 // Texts refused before anything is written to the table.
 TEST(KeyText, RejectedTextsWriteNothing) {
     const std::string compact = Write(Default());

@@ -96,6 +96,32 @@ TEST(RomajiText, DefaultTableRoundTrip) {
     EXPECT_EQ(0, std::memcmp(&back, &stRKDefault, sizeof(back)));
 }
 
+// The characters are read several at a time. A byte in such a run that is no
+// hexadecimal digit makes its own character 0 and leaves the others as read:
+// what the text gives with that character's four digits "0000".
+TEST(RomajiText, OddByteAmongTheCharactersSpoilsOnlyItsCharacter) {
+    const std::string text = Format(stRKDefault);
+    const size_t chars = kHeader + 245 * 8;
+    const char odd[] = {'/', ':', '@', 'G', '`', 'g', ' ', '\x7F', '\x80', '\xC1', '\xE6'};
+    static tag_RomaKanaInfo got, want;
+    for (size_t at = chars; at < chars + 40; ++at) {
+        for (char c : odd) {
+            std::string bad = text, zero = text;
+            bad[at] = c;
+            const size_t first = at - (at - chars) % 4;
+            zero.replace(first, 4, "0000");
+            const int ok = RmjTextRead(bad.data(), bad.size(), &got);
+            EXPECT_EQ(ok, RmjTextRead(zero.data(), zero.size(), &want));
+            EXPECT_EQ(0, std::memcmp(&got, &want, sizeof got))
+                << "byte " << static_cast<int>(c) << " at " << at;
+        }
+        std::string upper = text;
+        upper[at] = static_cast<char>(std::toupper(static_cast<unsigned char>(upper[at])));
+        ASSERT_EQ(1, RmjTextRead(upper.data(), upper.size(), &got));
+        EXPECT_EQ(0, std::memcmp(&got, &stRKDefault, sizeof got));
+    }
+}
+
 TEST(RomajiText, FullAndEmptyTablesRoundTrip) {
     static tag_RomaKanaInfo full, back;
     FillTable(&full, RK_MAX_ENTRIES);

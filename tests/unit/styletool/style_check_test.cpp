@@ -1,6 +1,8 @@
 // check: what the customizer's readers would reject or repair in a file.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <string>
 
 #include "style_fixture.h"
@@ -66,6 +68,28 @@ TEST_F(StyleCheckTest, DamagedFilesAreReported) {
     std::string report;
     EXPECT_EQ(2, StyleCheck(Path("absent.sty").c_str(), &report));
     EXPECT_NE(std::string::npos, report.find("No such file")) << report;
+}
+
+// Where the server cannot read the file, the readers still read it by its
+// path: only the server's refusal is reported.
+TEST_F(StyleCheckTest, FilesTheServerCannotReadAreReadByPath) {
+    const std::string good = ReadAll(Shipped(0));
+    const std::string link = Path("link.sty");
+    ASSERT_EQ(0, symlink(Shipped(0).c_str(), link.c_str()));
+    const std::string big = Path("big.sty");
+    WriteAll(big, good + std::string(2 << 20, ';') + "\n");
+    struct {
+        std::string path;
+        const char* finding;
+    } const cases[] = {
+        {link, ": the server cannot read it: Too many levels of symbolic links\n"},
+        {big, ": the file is over 2 MB; the server refuses to commit it\n"},
+    };
+    for (const auto& c : cases) {
+        std::string report;
+        EXPECT_EQ(1, StyleCheck(c.path.c_str(), &report)) << report;
+        EXPECT_EQ(c.path + c.finding, report);
+    }
 }
 
 }  // namespace
