@@ -79,6 +79,9 @@ void show_selection() {
     TezuDlgMatrixSelectRow(IDC_MATRIX_RMJ, rmjmain_row);
 }
 
+// What the preview's label shows.
+std::string preview_shown;
+
 // The kana the working table and shift-key rule give for the preview
 // field's text (the rules are RmjPreview's).
 void update_preview() {
@@ -88,6 +91,10 @@ void update_preview() {
     if (TezuDlgGetText(IDC_EDIT_PREVIEW, typed, sizeof typed) < 0 ||
         RmjPreviewShift(&RKINFO, typed, special_rule_item[SR_SHIFT_ATOZ], kana, sizeof kana) < 0)
         kana[0] = '\0';
+    // Most table changes leave the kana as they were: the label is set only
+    // when they differ (setting it lays the label out again).
+    if (preview_shown == kana) return;
+    preview_shown = kana;
     SetDlgItemTextl(IDC_STATIC_PREVIEW, kana);
 }
 
@@ -210,6 +217,7 @@ void build() {
     XtAddCallback(IDC_EDIT_PREVIEW, XmNvalueChangedCallback, preview_typed, nullptr);
     IDC_STATIC_PREVIEW = TezuDlgOutput(preview, "IDC_STATIC_PREVIEW", OUTPUT_X, 12,
                                        EXTRA_X + SIDE_WIDTH - MARGIN_X - OUTPUT_X - 16);
+    preview_shown = " ";  // what TezuDlgOutput starts with
 
     dlg.first = IDC_EDIT_SEARCH;
     TezuDlgFit(&dlg);
