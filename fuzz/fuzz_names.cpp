@@ -4,6 +4,7 @@
 // and keys included), and the EUC-JP conversion copies bytes.
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <string>
 
 #include "style_names.h"
@@ -49,11 +50,15 @@ const std::string& FuncNameUtf8(uint16_t function) {
     return names[function];
 }
 
+// Each name stays where it is, as the program's names do: the writer keeps
+// references to names it looked up.
 const std::string& KeyNameUtf8(uint16_t key) {
-    static std::string empty, last;
+    static std::string empty;
+    static std::map<uint16_t, std::string> names;
     if (key == 0xFFFF || (key & 0xFF) == 0x60) return empty;  // nameless
-    last = Name("k%04x", key);
-    return last;
+    std::string& name = names[key];
+    if (name.empty()) name = Name("k%04x", key);
+    return name;
 }
 
 int StateByName(const char* name) {

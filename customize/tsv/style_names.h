@@ -15,7 +15,8 @@ int Utf8ToEuc(const char* src, size_t n, std::string* out);
 
 // Display names in UTF-8, "" when there is none: state 0-7; a function with a
 // display index; a key as the key window shows it (Shift+, Ctrl+ and the
-// name), "" for an empty slot or a key without a name.
+// name), "" for an empty slot or a key without a name. Each name is made
+// once and stays where it is: a reference stays valid while the program runs.
 const std::string& StateNameUtf8(int state);
 const std::string& FuncNameUtf8(uint16_t function);
 const std::string& KeyNameUtf8(uint16_t key);
