@@ -72,15 +72,21 @@ void BM_KeyUndoStep(benchmark::State& state) {
     }
 }
 
+// The value of the first row of the function view whose state-0 cell can
+// take a key.
+uint32_t FirstSettableRow(CKeyAssign* ka) {
+    static KEYROWS rows;
+    KeyRowsBuild(ka, KEY_VIEW_FUNC, KEY_SHOW_ALL, &rows);
+    int r = 0;
+    while (r < rows.count && std::strcmp(rows.row[r].cell[1], KEY_CELL_INVALID) == 0) r++;
+    return rows.row[r].value;
+}
+
 // A recorded step around an edit that changes one slot back and forth.
 void BM_KeyRecordStep(benchmark::State& state) {
     CKeyAssign ka;
     ka.Init(&Opening().index, Opening().records);
-    static KEYROWS rows;
-    KeyRowsBuild(&ka, KEY_VIEW_FUNC, KEY_SHOW_ALL, &rows);
-    int r = 0;
-    while (r < rows.count && std::strcmp(rows.row[r].cell[1], KEY_CELL_INVALID) == 0) r++;
-    const uint32_t value = rows.row[r].value;
+    const uint32_t value = FirstSettableRow(&ka);
     KeyEditHistory history;
     bool set = true;
     for (auto _ : state) {
@@ -95,11 +101,7 @@ void BM_KeyRecordStep(benchmark::State& state) {
 void BM_KeyEditAlone(benchmark::State& state) {
     CKeyAssign ka;
     ka.Init(&Opening().index, Opening().records);
-    static KEYROWS rows;
-    KeyRowsBuild(&ka, KEY_VIEW_FUNC, KEY_SHOW_ALL, &rows);
-    int r = 0;
-    while (r < rows.count && std::strcmp(rows.row[r].cell[1], KEY_CELL_INVALID) == 0) r++;
-    const uint32_t value = rows.row[r].value;
+    const uint32_t value = FirstSettableRow(&ka);
     bool set = true;
     for (auto _ : state) {
         ka.SetData(value, set ? 0x1001 : KEY_NONE, 0, 0);

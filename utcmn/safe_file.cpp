@@ -98,10 +98,10 @@ int WriteFileAtomic(const char* path, const void* data, size_t size, int replace
     return ok;
 }
 
-int ReadFileAt(int dirfd, const char* name, std::string* out, size_t max) {
-    out->clear();
-    int fd = openat(dirfd, name, O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) return 0;
+namespace {
+
+// Reads the open file fd (closed here) as ReadFileAt describes.
+int ReadOpenFile(int fd, std::string* out, size_t max) {
     struct stat st;
     int ok = 0;
     int err = 0;
@@ -142,4 +142,20 @@ int ReadFileAt(int dirfd, const char* name, std::string* out, size_t max) {
         errno = err;
     }
     return ok;
+}
+
+}  // namespace
+
+int ReadFileAt(int dirfd, const char* name, std::string* out, size_t max) {
+    out->clear();
+    int fd = openat(dirfd, name, O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return 0;
+    return ReadOpenFile(fd, out, max);
+}
+
+int ReadFile(const char* path, std::string* out, size_t max) {
+    out->clear();
+    int fd = open(path, O_RDONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return 0;
+    return ReadOpenFile(fd, out, max);
 }

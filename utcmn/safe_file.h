@@ -25,3 +25,6 @@ int WriteFileAtomic(const char* path, const void* data, size_t size, int replace
 // EFBIG over max bytes, found before anything is read or as soon as a
 // growing file passes it).
 int ReadFileAt(int dirfd, const char* name, std::string* out, size_t max = SAFE_FILE_MAX);
+
+// The same for a path chosen by the user: a link is followed.
+int ReadFile(const char* path, std::string* out, size_t max = SAFE_FILE_MAX);
